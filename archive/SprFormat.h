@@ -22,13 +22,13 @@ inline constexpr std::uint32_t SprKeyConstR = 439106;
 struct TSprHeaderLayout {
     std::size_t Size;
     std::uint32_t KeyConst;
-    std::size_t KeyByte, NameCount, PoolOffset, PoolSize, FileCount, FileTableOffset,
-        FileTableSize, DirCount, DirTableOffset, DirTableSize;
+    std::size_t KeyByte, NameCount, PoolOffset, PoolSize, FileCount, FileTableOffset, FileTableSize,
+        DirCount, DirTableOffset, DirTableSize;
 };
-inline constexpr TSprHeaderLayout SprLayoutD{SprHeaderSizeD, SprKeyConstD, 0x0C, 0x18, 0x1C,
-                                             0x20, 0x24, 0x28, 0x2C, 0x34, 0x38, 0x3C};
-inline constexpr TSprHeaderLayout SprLayoutR{SprHeaderSizeR, SprKeyConstR, 0x08, 0x14, 0x18,
-                                             0x1C, 0x20, 0x24, 0x28, 0x2C, 0x30, 0x34};
+inline constexpr TSprHeaderLayout SprLayoutD{SprHeaderSizeD, SprKeyConstD, 0x0C, 0x18, 0x1C, 0x20,
+                                             0x24,           0x28,         0x2C, 0x34, 0x38, 0x3C};
+inline constexpr TSprHeaderLayout SprLayoutR{SprHeaderSizeR, SprKeyConstR, 0x08, 0x14, 0x18, 0x1C,
+                                             0x20,           0x24,         0x28, 0x2C, 0x30, 0x34};
 
 // ParentIndex of a top directory.
 inline constexpr std::uint32_t SprNoParent = 0x1EFFFFFF;

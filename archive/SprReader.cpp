@@ -15,7 +15,9 @@ constexpr std::uint64_t DirPathBudget = 256u << 20;
 EArchiveError::EArchiveError(const std::string& FileName, const std::string& Reason)
     : std::runtime_error("Archiv " + FileName + " ist beschädigt: " + Reason) {}
 
-TSprReader::~TSprReader() { CloseArchive(); }
+TSprReader::~TSprReader() {
+    CloseArchive();
+}
 
 void TSprReader::OpenArchive(const std::string& FileName) {
     CloseArchive();
@@ -228,7 +230,7 @@ void TSprReader::CloseArchive() {
 }
 
 TSprHeaderValues TSprReader::HeaderValues() const {
-    return {FSignature,    FKeyConst,       FNameCount,    FPoolOffset,
-            FPoolSize,     FFileCount,      FFileTableOffset, FFileTableSize,
-            FDirCount,     FDirTableOffset, FDirTableSize, FKeyByte};
+    return {FSignature, FKeyConst,       FNameCount,       FPoolOffset,
+            FPoolSize,  FFileCount,      FFileTableOffset, FFileTableSize,
+            FDirCount,  FDirTableOffset, FDirTableSize,    FKeyByte};
 }

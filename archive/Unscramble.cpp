@@ -40,8 +40,7 @@ struct TChain {
 
 // Advances N independent chains by Count bytes each, in lock step, so that
 // the processor overlaps their multiplication latencies.
-template <std::size_t N>
-void RunChains(TChain* Chains, std::size_t Count, const TFastMod& Mod) {
+template <std::size_t N> void RunChains(TChain* Chains, std::size_t Count, const TFastMod& Mod) {
     std::uint8_t* data[N];
     std::uint32_t s[N];
     for (std::size_t c = 0; c < N; ++c) {

@@ -20,8 +20,8 @@ int RunInfo(const TArgs& Arguments) {
     std::printf("Schlüsselkonstante:  %u\n", h.KeyConst);
     std::printf("Namen:               %u, Tabelle bei %u, %u Bytes\n", h.NameCount, h.PoolOffset,
                 h.PoolSize);
-    std::printf("Verzeichnisse:       %u, Tabelle bei %u, %u Bytes\n", h.DirCount,
-                h.DirTableOffset, h.DirTableSize);
+    std::printf("Verzeichnisse:       %u, Tabelle bei %u, %u Bytes\n", h.DirCount, h.DirTableOffset,
+                h.DirTableSize);
     std::printf("Dateien:             %u, Tabelle bei %u, %u Bytes\n", h.FileCount,
                 h.FileTableOffset, h.FileTableSize);
     return ExitOk;

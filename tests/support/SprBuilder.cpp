@@ -182,7 +182,9 @@ std::string TSprBuilder::Build() const {
     return out;
 }
 
-void TSprBuilder::Write(const std::string& FileName) const { WriteFileBytes(FileName, Build()); }
+void TSprBuilder::Write(const std::string& FileName) const {
+    WriteFileBytes(FileName, Build());
+}
 
 void WriteFileBytes(const std::string& FileName, const std::string& Bytes) {
     std::ofstream out(FileName, std::ios::binary | std::ios::trunc);

@@ -50,7 +50,9 @@ class TSprBuilder {
     void SetGap(std::uint32_t Gap) { FGap = Gap; }
     // Raw bytes written over the header after it has been composed, at a
     // byte position of the header (to force counts, sizes and offsets).
-    void SetHeaderWord(std::size_t Position, std::uint32_t Value) { FHeaderWords[Position] = Value; }
+    void SetHeaderWord(std::size_t Position, std::uint32_t Value) {
+        FHeaderWords[Position] = Value;
+    }
     // The three header bytes that follow the key byte; not interpreted.
     void SetKeyPadding(std::uint32_t Padding) { FKeyPadding = Padding; }
 

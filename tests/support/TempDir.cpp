@@ -22,6 +22,7 @@ TTempDir::~TTempDir() {
 }
 
 std::string TTempDir::File(const std::string& Name) const {
-    const std::u8string path = (FPath / std::filesystem::path(std::u8string(Name.begin(), Name.end()))).u8string();
+    const std::u8string path =
+        (FPath / std::filesystem::path(std::u8string(Name.begin(), Name.end()))).u8string();
     return std::string(path.begin(), path.end());
 }

@@ -1,0 +1,115 @@
+// Opening and listing a large archive, and the table unscrambling on its own.
+#include "SprBuilder.h"
+#include "SprReader.h"
+#include "TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int Entries = 1'000'000;
+constexpr int Directories = 20'000;
+
+// One archive for the whole run: 1,000,000 entries in 20,000 directories of
+// two levels.
+const std::string& LargeArchive() {
+    static TTempDir dir;
+    static const std::string file = [] {
+        TSprBuilder b;
+        std::vector<std::uint32_t> dirs;
+        for (int top = 0; top < 100; ++top) {
+            const auto parent = b.AddDir("gruppe" + std::to_string(top));
+            for (int sub = 0; sub < Directories / 100; ++sub)
+                dirs.push_back(b.AddDir("verzeichnis_" + std::to_string(sub), parent));
+        }
+        for (int i = 0; i < Entries; ++i)
+            b.AddFile(dirs[std::size_t(i) % dirs.size()], "datei_" + std::to_string(i), ".dat", "");
+        const std::string name = dir.File("large.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+void BM_OpenAndList(benchmark::State& State) {
+    const std::string& file = LargeArchive();
+    TSprReader reader;
+    std::size_t bytes = 0;
+    for (auto _ : State) {
+        reader.OpenArchive(file);
+        for (int i = 0; i < reader.FileCount(); ++i)
+            bytes += reader.GetFilePath(i).size() + reader.GetFileSize(i);
+    }
+    benchmark::DoNotOptimize(bytes);
+    State.counters["entries/s"] =
+        benchmark::Counter(double(Entries), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_OpenAndList)->Unit(benchmark::kMillisecond);
+
+void BM_Open(benchmark::State& State) {
+    const std::string& file = LargeArchive();
+    TSprReader reader;
+    for (auto _ : State)
+        reader.OpenArchive(file);
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// The three tables of the large archive, unscrambled by the reference loop one
+// after another, and by the fast interleaved form.
+struct TTables {
+    std::vector<std::uint8_t> Pool, Dirs, Files;
+    TTables() {
+        std::mt19937 random(1);
+        Pool.resize(16'000'000);
+        Dirs.resize(Directories * 8);
+        Files.resize(std::size_t(Entries) * 52);
+        for (auto* t : {&Pool, &Dirs, &Files})
+            for (auto& b : *t)
+                b = std::uint8_t(random());
+    }
+};
+
+void BM_UnscrambleLargestTableReference(benchmark::State& State) {
+    TTables t;
+    for (auto _ : State)
+        UnscrambleTableReference(t.Files.data(), t.Files.size(), 0x5A, SprKeyConstD);
+    State.SetBytesProcessed(std::int64_t(State.iterations() * t.Files.size()));
+}
+BENCHMARK(BM_UnscrambleLargestTableReference)->Unit(benchmark::kMillisecond);
+
+void BM_UnscrambleAllReference(benchmark::State& State) {
+    TTables t;
+    for (auto _ : State)
+        for (auto* table : {&t.Pool, &t.Dirs, &t.Files})
+            UnscrambleTableReference(table->data(), table->size(), 0x5A, SprKeyConstD);
+    State.SetBytesProcessed(
+        std::int64_t(State.iterations() * (t.Pool.size() + t.Dirs.size() + t.Files.size())));
+}
+BENCHMARK(BM_UnscrambleAllReference)->Unit(benchmark::kMillisecond);
+
+void BM_UnscrambleLargestTableFast(benchmark::State& State) {
+    TTables t;
+    for (auto _ : State)
+        UnscrambleTable(t.Files.data(), t.Files.size(), 0x5A, SprKeyConstD);
+    State.SetBytesProcessed(std::int64_t(State.iterations() * t.Files.size()));
+}
+BENCHMARK(BM_UnscrambleLargestTableFast)->Unit(benchmark::kMillisecond);
+
+void BM_UnscrambleAllInterleaved(benchmark::State& State) {
+    TTables t;
+    for (auto _ : State) {
+        TSprTable tables[] = {{t.Pool.data(), t.Pool.size()},
+                              {t.Dirs.data(), t.Dirs.size()},
+                              {t.Files.data(), t.Files.size()}};
+        UnscrambleTables(tables, 3, 0x5A, SprKeyConstD);
+    }
+    State.SetBytesProcessed(
+        std::int64_t(State.iterations() * (t.Pool.size() + t.Dirs.size() + t.Files.size())));
+}
+BENCHMARK(BM_UnscrambleAllInterleaved)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

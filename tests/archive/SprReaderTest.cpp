@@ -1,0 +1,285 @@
+#include "SprReader.h"
+
+#include "SprBuilder.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Paths(const TSprReader& Reader) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < Reader.FileCount(); ++i)
+        paths.push_back(Reader.GetFilePath(i));
+    return paths;
+}
+
+// data\sound\door01, data\sound\music.ogg, data\readme.txt, gfx\logo
+TSprBuilder SampleArchive(TSprSignature Variant, std::uint8_t Key = 0x5A) {
+    TSprBuilder b(Variant, Key);
+    const auto data = b.AddDir("data");
+    const auto sound = b.AddDir("sound", data);
+    const auto gfx = b.AddDir("gfx");
+    b.AddFile(sound, "door", "01", "knarr");
+    b.AddFile(sound, "music", ".ogg", std::string(3000, 'm'));
+    b.AddFile(data, "readme", ".txt", "");
+    b.AddFile(gfx, "logo", "", "\x89PNG");
+    return b;
+}
+
+const std::vector<std::string> SamplePaths = {"data\\sound\\door01", "data\\sound\\music.ogg",
+                                              "data\\readme.txt", "gfx\\logo"};
+
+class SprReaderTest : public ::testing::Test {
+  protected:
+    std::string Write(const TSprBuilder& Builder, const std::string& Name = "a.spr") {
+        const std::string file = Dir.File(Name);
+        Builder.Write(file);
+        return file;
+    }
+    std::string WriteBytes(const std::string& Bytes, const std::string& Name = "x.spr") {
+        const std::string file = Dir.File(Name);
+        WriteFileBytes(file, Bytes);
+        return file;
+    }
+    TTempDir Dir;
+    TSprReader Reader;
+};
+
+} // namespace
+
+TEST_F(SprReaderTest, ReadsBothVariantsWithTablesAnywhere) {
+    using P = TSprBuilder::TPiece;
+    const std::array<P, 4> orders[] = {{P::Data, P::Pool, P::Dirs, P::Files},
+                                       {P::Files, P::Dirs, P::Pool, P::Data},
+                                       {P::Pool, P::Files, P::Data, P::Dirs}};
+    for (const TSprSignature variant : {SprSignatureD, SprSignatureR}) {
+        for (const auto& order : orders) {
+            for (const std::uint8_t key : {1, 0x5A, 0xFF}) {
+                TSprBuilder b = SampleArchive(variant, key);
+                b.SetOrder(order);
+                b.SetGap(13);
+                Reader.OpenArchive(Write(b));
+                EXPECT_EQ(Paths(Reader), SamplePaths);
+                EXPECT_EQ(Reader.GetFileSize(1), 3000u);
+                EXPECT_EQ(Reader.GetFileSize(2), 0u);
+                EXPECT_EQ(Reader.HeaderValues().KeyConst,
+                          variant == SprSignatureD ? SprKeyConstD : SprKeyConstR);
+            }
+        }
+    }
+}
+
+TEST_F(SprReaderTest, KeyPaddingBytesDoNotMatter) {
+    TSprBuilder b = SampleArchive(SprSignatureR);
+    b.SetKeyPadding(0xABCDEF);
+    Reader.OpenArchive(Write(b));
+    EXPECT_EQ(Paths(Reader), SamplePaths);
+    EXPECT_EQ(Reader.HeaderValues().KeyByte, 0xABCDEF5Au);
+}
+
+TEST_F(SprReaderTest, UnrecognisedOrShortFilesOpenWithNoEntries) {
+    const std::string sample = SampleArchive(SprSignatureD).Build();
+    std::string lower = sample;
+    lower.replace(0, 4, "spcd");
+    for (const std::string& bytes : {std::string(), std::string("S"), std::string("SPC"), lower,
+                                     std::string("PK\3\4 not an archive")}) {
+        Reader.OpenArchive(Write(SampleArchive(SprSignatureD), "full.spr"));
+        ASSERT_EQ(Reader.FileCount(), 4);
+        Reader.OpenArchive(WriteBytes(bytes));
+        EXPECT_TRUE(Reader.IsOpen());
+        EXPECT_EQ(Reader.FileCount(), 0) << bytes;
+        EXPECT_EQ(Reader.HeaderValues().KeyConst, 0u);
+    }
+}
+
+TEST_F(SprReaderTest, OpenCloseLifecycle) {
+    EXPECT_EQ(Reader.FileCount(), 0);
+    Reader.CloseArchive();
+    Reader.CloseArchive();
+
+    Reader.OpenArchive(Write(SampleArchive(SprSignatureD)));
+    TSprBuilder second(SprSignatureR);
+    second.AddFile(second.AddDir("only"), "one", "", "1");
+    Reader.OpenArchive(Write(second, "b.spr"));
+    EXPECT_EQ(Paths(Reader), std::vector<std::string>{"only\\one"});
+    Reader.CloseArchive();
+    Reader.CloseArchive();
+    EXPECT_FALSE(Reader.IsOpen());
+    EXPECT_EQ(Reader.FileCount(), 0);
+
+    // A missing file: the open error names the path, the earlier archive is closed.
+    Reader.OpenArchive(Write(SampleArchive(SprSignatureD)));
+    const std::string missing = Dir.File("gibt es nicht.spr");
+    try {
+        Reader.OpenArchive(missing);
+        FAIL();
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), "Datei " + missing + " kann nicht geöffnet werden");
+    }
+    EXPECT_FALSE(Reader.IsOpen());
+    EXPECT_EQ(Reader.FileCount(), 0);
+    EXPECT_EQ(Reader.FileName(), missing);
+    Reader.CloseArchive();
+}
+
+TEST_F(SprReaderTest, PathComposition) {
+    TSprBuilder b;
+    const auto shared = b.AddString("x");
+    const auto top = b.AddDir("A");
+    const auto nameless = b.AddDir("");
+    const auto child = b.AddDirRecord(shared, nameless); // shares its name with files
+    b.AddFile(top, "B", "C", "");
+    b.AddFile(nameless, "", "", "");
+    b.AddFileRecord({child, shared, shared, 0, {}, "", {}});
+    b.AddFile(top, "back\\slash", "", "");
+    b.AddFile(top, "\x80\xE4\xFF", "\x81", "");
+    Reader.OpenArchive(Write(b));
+
+    EXPECT_EQ(Paths(Reader), (std::vector<std::string>{"A\\BC", "\\", "\\x\\xx", "A\\back\\slash",
+                                                       "A\\\x80\xE4\xFF\x81"}));
+    EXPECT_EQ(Reader.GetDirPath(top), "A\\");
+    EXPECT_EQ(Reader.GetDirPath(nameless), "\\");
+    EXPECT_EQ(Reader.GetPoolString(shared), "x");
+}
+
+TEST_F(SprReaderTest, LastPoolStringEndsAtThePoolEnd) {
+    TSprBuilder b;
+    b.AddString("first");
+    b.AddString("");
+    const auto last = b.AddString("the last one");
+    Reader.OpenArchive(Write(b));
+    EXPECT_EQ(Reader.GetPoolString(last), "the last one");
+    EXPECT_EQ(Reader.GetPoolString(1), "");
+}
+
+TEST_F(SprReaderTest, DeepDirectoriesListInLinearTime) {
+    TSprBuilder b;
+    std::uint32_t dir = SprNoParent;
+    std::string expected;
+    for (int depth = 0; depth < 200; ++depth) {
+        std::string name(1, 'd');
+        name += std::to_string(depth);
+        dir = b.AddDir(name, dir);
+        expected += name + "\\";
+    }
+    b.AddFile(dir, "leaf", "", "");
+    Reader.OpenArchive(Write(b));
+    EXPECT_EQ(Reader.GetFilePath(0), expected + "leaf");
+}
+
+TEST_F(SprReaderTest, ShortTablesStayZeroFilled) {
+    // A file table size one record short: the last record stays all zero,
+    // so it lies in directory 0 with string 0 as name and suffix.
+    TSprBuilder b = SampleArchive(SprSignatureD);
+    b.SetHeaderWord(SprLayoutD.FileTableSize, 3 * sizeof(TSprFileRecord));
+    Reader.OpenArchive(Write(b));
+    ASSERT_EQ(Reader.FileCount(), 4);
+    EXPECT_EQ(Reader.GetFilePath(2), SamplePaths[2]);
+    EXPECT_EQ(Reader.GetFilePath(3), "data\\datadata");
+    EXPECT_EQ(Reader.GetFileSize(3), 0u);
+
+    // A file that ends inside the file table: no error, every record there.
+    const std::string bytes = SampleArchive(SprSignatureD).Build();
+    Reader.OpenArchive(WriteBytes(bytes.substr(0, bytes.size() - 30)));
+    EXPECT_EQ(Reader.FileCount(), 4);
+    EXPECT_EQ(Reader.GetFilePath(0), SamplePaths[0]);
+    for (int i = 0; i < 4; ++i)
+        Reader.GetFilePath(i);
+}
+
+// Damaged and hostile archives: refused with a message, or read with a
+// defined result, never outside the tables and never without end.
+TEST_F(SprReaderTest, RefusesTablesLargerThanTheArchive) {
+    const struct {
+        std::size_t Field;
+        std::uint32_t Value;
+        const char* Reason;
+    } cases[] = {
+        {SprLayoutD.PoolSize, 0x7FFFFFFF, "die Namenstabelle ist größer als das Archiv"},
+        {SprLayoutD.NameCount, 0xFFFFFFFF, "die Namenstabelle ist größer als das Archiv"},
+        {SprLayoutD.DirTableSize, 0x80000000, "die Verzeichnistabelle ist größer als das Archiv"},
+        {SprLayoutD.DirCount, 0x40000000, "die Verzeichnistabelle ist größer als das Archiv"},
+        {SprLayoutD.FileTableSize, 0xFFFFFFFF, "die Dateitabelle ist größer als das Archiv"},
+        {SprLayoutD.FileCount, 0x10000000, "die Dateitabelle ist größer als das Archiv"},
+        {SprLayoutD.KeyByte, 0x12345600, "der Schlüssel ist 0"},
+    };
+    for (const auto& c : cases) {
+        TSprBuilder b = SampleArchive(SprSignatureD);
+        b.SetHeaderWord(c.Field, c.Value);
+        const std::string file = Write(b);
+        try {
+            Reader.OpenArchive(file);
+            ADD_FAILURE() << c.Reason;
+        } catch (const EArchiveError& error) {
+            EXPECT_EQ(std::string(error.what()), "Archiv " + file + " ist beschädigt: " + c.Reason);
+        }
+        EXPECT_FALSE(Reader.IsOpen());
+        EXPECT_EQ(Reader.FileCount(), 0);
+    }
+}
+
+TEST_F(SprReaderTest, OffsetsBeyondTheFileReadAsZeros) {
+    for (const std::uint32_t offset : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF0u}) {
+        TSprBuilder b = SampleArchive(SprSignatureR);
+        b.SetHeaderWord(SprLayoutR.DirTableOffset, offset);
+        Reader.OpenArchive(Write(b));
+        ASSERT_EQ(Reader.FileCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            Reader.GetFilePath(i);
+    }
+}
+
+TEST_F(SprReaderTest, IndicesOutOfRangeGiveEmptyParts) {
+    TSprBuilder b;
+    const auto top = b.AddDir("top");
+    const auto orphan = b.AddDirRecord(b.AddString("orphan"), 999); // parent past the table
+    const auto badName = b.AddDirRecord(77777, top);                // name past the pool
+    b.AddFileRecord({top, 5000, 6000, 0, {}, "", {}});
+    b.AddFileRecord({orphan, b.AddString("f"), 0xFFFFFFFF, 0, {}, "", {}});
+    b.AddFileRecord({badName, b.AddString("g"), 0x80000000, 0, {}, "", {}});
+    b.AddFileRecord({0x1EFFFFFF, b.AddString("h"), 0xFFFFFFFE, 0, {}, "", {}});
+    b.AddFileRecord({12345, b.AddString("i"), 1, 0, {}, "", {}});
+    Reader.OpenArchive(Write(b));
+    EXPECT_EQ(Paths(Reader),
+              (std::vector<std::string>{"top\\", "orphan\\f", "top\\\\g", "h", "iorphan"}));
+    EXPECT_EQ(Reader.GetPoolString(0xFFFFFFFF), "");
+    EXPECT_EQ(Reader.GetDirPath(0x80000000), "");
+}
+
+TEST_F(SprReaderTest, ParentLoopsAreCut) {
+    // 0 -> 1 -> 2 -> 0 is a loop; 3 -> 1 leads into it; 4 is its own parent.
+    TSprBuilder b;
+    for (const auto& [name, parent] : std::vector<std::pair<std::string, std::uint32_t>>{
+             {"a", 1}, {"b", 2}, {"c", 0}, {"d", 1}, {"e", 4}})
+        b.AddDirRecord(b.AddString(name), parent);
+    for (std::uint32_t d = 0; d < 5; ++d)
+        b.AddFileRecord({d, b.AddString("f"), b.AddString(""), 0, {}, "", {}});
+    Reader.OpenArchive(Write(b));
+    // The walk from directory 0 stops before it would meet 0 again.
+    EXPECT_EQ(Reader.GetFilePath(0), "c\\b\\a\\f");
+    EXPECT_EQ(Reader.GetFilePath(1), "c\\b\\f");
+    EXPECT_EQ(Reader.GetFilePath(2), "c\\f");
+    EXPECT_EQ(Reader.GetFilePath(3), "c\\b\\d\\f");
+    EXPECT_EQ(Reader.GetFilePath(4), "e\\f");
+}
+
+TEST_F(SprReaderTest, StringsAreCutAtThePoolEnd) {
+    TSprBuilder b;
+    const auto dir = b.AddDir("dir");
+    b.AddFile(dir, "name", "longsuffix", "");
+    // Pool: 5 lengths (10 bytes) + "dir" "name" "longsuffix" + 2 content-free
+    // strings of the builder; cut it in the middle of "longsuffix".
+    b.SetHeaderWord(SprLayoutD.PoolSize, 3 * 2 + 3 + 4 + 4);
+    Reader.OpenArchive(Write(b));
+    EXPECT_EQ(Reader.GetFilePath(0), "dir\\namelong");
+
+    // A name count whose length array runs past the pool: missing lengths count as 0.
+    TSprBuilder c;
+    c.AddFile(c.AddDir("d"), "n", "", "");
+    c.SetHeaderWord(SprLayoutD.NameCount, 40);
+    Reader.OpenArchive(Write(c));
+    for (std::uint32_t i = 0; i < 45; ++i)
+        Reader.GetPoolString(i);
+    Reader.GetFilePath(0);
+}
