@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FileStream.h"
+#include "Slzx.h"
 #include "SprFormat.h"
 
 #include <cstdint>
@@ -20,6 +21,24 @@ using TSprProgressEvent = std::function<bool(TSprReader* Sender, const std::stri
 // Shows a notice to the user and returns when it has been read (an unknown
 // packing method); the extraction goes on afterwards.
 using TSprNoticeEvent = std::function<void(const std::string& Message)>;
+// Told of an entry of ExtractAll that is not written because its path would
+// lead outside the destination folder or names no file.
+using TSprSkipEvent = std::function<void(const std::string& FileName)>;
+// Told of an error while an entry of ExtractAll is written. Without it the
+// error ends the run and reaches the caller; with it the run goes on.
+using TSprErrorEvent =
+    std::function<void(const std::string& FileName, const std::exception& Error)>;
+
+// What reading one entry's content found.
+struct TSprEntryResult {
+    // The entry names a method other than SLZX; nothing was passed to the sink.
+    bool UnknownMethod = false;
+    // The method's signature, cut at its first zero byte (packed entries).
+    std::string Method;
+    // Content bytes the entry's data delivered; below UnpackedSize when a
+    // packed stream ended early (the rest was passed on as zero bytes).
+    std::uint32_t Produced = 0;
+};
 
 // An archive whose tables cannot be what they claim to be.
 class EArchiveError : public std::runtime_error {
@@ -53,9 +72,15 @@ class TSprReader {
 
     void ExtractFile(int Index, const std::string& DestFileName);
     void ExtractAll(const std::string& DestDir);
+    // Passes the entry's UnpackedSize content bytes to Sink in pieces, for
+    // any size in bounded memory. Raises EReadError when stored data runs
+    // past the archive's end and EArchiveError when packed data does.
+    TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink);
 
     TSprProgressEvent OnProgress;
     TSprNoticeEvent OnNotice;
+    TSprSkipEvent OnSkip;
+    TSprErrorEvent OnError;
 
     const std::string& FileName() const { return FFileName; }
     TSprHeaderValues HeaderValues() const;

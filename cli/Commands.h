@@ -18,3 +18,6 @@ struct EUsageError {
 
 int RunList(const TArgs& Args);
 int RunInfo(const TArgs& Args);
+int RunCat(const TArgs& Args);
+int RunExtract(const TArgs& Args);
+int RunTest(const TArgs& Args);

@@ -14,7 +14,15 @@ const char* const Usage =
     "Befehle:\n"
     "  list [--json] ARCHIV    jeden Eintrag mit entpackter Größe und Pfad auflisten\n"
     "  info ARCHIV             Variante, Schlüssel und Kopfwerte des Archivs zeigen\n"
-    "  --help                  diese Hilfe zeigen\n";
+    "  cat --index N ARCHIV    Inhalt von Eintrag N (ab 0) auf die Standardausgabe\n"
+    "  extract [-C ORDNER] ARCHIV\n"
+    "                          alle Einträge unter ORDNER (sonst dem aktuellen Ordner)\n"
+    "                          entpacken; vorhandene Dateien werden überschrieben\n"
+    "  test ARCHIV             jeden Eintrag im Speicher entpacken und beschädigte nennen\n"
+    "  --help                  diese Hilfe zeigen\n"
+    "\n"
+    "Rückgabewert: 0 alles in Ordnung, 1 Warnungen oder beschädigte Einträge,\n"
+    "2 Fehler (Archiv nicht lesbar, Datei nicht schreibbar, falscher Aufruf).\n";
 
 } // namespace
 
@@ -25,8 +33,8 @@ int main(int argc, char** argv) {
         return args.empty() ? ExitErrors : ExitOk;
     }
     const std::map<std::string, int (*)(const TArgs&)> verbs = {
-        {"list", RunList},
-        {"info", RunInfo},
+        {"list", RunList},       {"info", RunInfo}, {"cat", RunCat},
+        {"extract", RunExtract}, {"test", RunTest},
     };
     const auto verb = verbs.find(args[0]);
     try {

@@ -1,0 +1,40 @@
+#include "EntryPath.h"
+
+#include "Cp1252.h"
+
+#include <string_view>
+#include <vector>
+
+std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPath) {
+    std::vector<std::string_view> parts;
+    std::string_view rest = EntryPath;
+    while (true) {
+        const std::size_t end = rest.find_first_of("\\/");
+        const std::string_view part = rest.substr(0, end);
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    // A path whose last component is dropped or stepped out of names a
+    // folder, not a file.
+    const std::size_t last = EntryPath.find_last_of("\\/");
+    const std::string_view name = last == std::string::npos
+                                      ? std::string_view(EntryPath)
+                                      : std::string_view(EntryPath).substr(last + 1);
+    if (parts.empty() || name.empty() || name == "." || name == "..")
+        return std::nullopt;
+
+    std::filesystem::path path;
+    for (const std::string_view part : parts) {
+        const std::string utf8 = Cp1252ToUtf8(part);
+        path /= std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    }
+    return path;
+}

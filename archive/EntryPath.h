@@ -1,0 +1,13 @@
+// Where an entry lands below the destination folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Maps an entry path to a path relative to the destination folder. Both the
+// backslash and '/' separate components (both do on the platform the archives
+// come from); empty and "." components are dropped and ".." steps up one.
+// Components are decoded from Windows-1252. No result when the path would
+// climb above the folder or names no file at all.
+std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPath);

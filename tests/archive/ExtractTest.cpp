@@ -1,0 +1,260 @@
+#include "EntryPath.h"
+#include "SprBuilder.h"
+#include "SprReader.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Pattern(std::size_t Size) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < Size; ++i)
+        text += "Zeile " + std::to_string(i % 97) + ": Äpfel und Birnen\n";
+    text.resize(Size);
+    return text;
+}
+
+// Every regular file below Root, by its path relative to Root.
+std::map<std::string, std::string> Tree(const fs::path& Root) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(Root))
+        return files;
+    for (const auto& item : fs::recursive_directory_iterator(Root))
+        if (item.is_regular_file()) {
+            const std::u8string relative = fs::relative(item.path(), Root).u8string();
+            const std::u8string full = item.path().u8string();
+            files[std::string(relative.begin(), relative.end())] =
+                ReadFileBytes(std::string(full.begin(), full.end()));
+        }
+    return files;
+}
+
+class ExtractTest : public ::testing::Test {
+  protected:
+    void Open(const TSprBuilder& Builder) {
+        const std::string file = Dir.File("archiv.spr");
+        Builder.Write(file);
+        Reader.OpenArchive(file);
+        Reader.OnNotice = [this](const std::string& Message) { Notices.push_back(Message); };
+    }
+    std::string Out(const std::string& Name) const { return Dir.File("out/" + Name); }
+
+    TTempDir Dir;
+    TSprReader Reader;
+    std::vector<std::string> Notices;
+};
+
+} // namespace
+
+TEST_F(ExtractTest, WritesStoredAndPackedEntriesExactly) {
+    const std::string text = Pattern(200'000);
+    TSprBuilder b;
+    const auto d = b.AddDir("d");
+    b.AddFile(d, "empty", "", "");
+    b.AddFile(d, "stored", ".txt", text);
+    b.AddPackedFile(d, "packed", ".txt", text);
+    b.AddPackedFile(d, "packed-empty", "", "");
+    b.AddFile(d, "tail", "", "abc"); // followed by the tables: only its 3 bytes count
+    Open(b);
+    ASSERT_LT(b.Build().size(), 2 * text.size()) << "the packed copy should be smaller";
+
+    const std::string expected[] = {"", text, text, "", "abc"};
+    fs::create_directory(Dir.Path() / "out");
+    for (int i = 0; i < 5; ++i) {
+        Reader.ExtractFile(i, Out(std::to_string(i)));
+        EXPECT_EQ(ReadFileBytes(Out(std::to_string(i))), expected[i]) << i;
+    }
+    EXPECT_TRUE(Notices.empty());
+}
+
+TEST_F(ExtractTest, UnknownMethodsLeaveAnEmptyFileAndANotice) {
+    const struct {
+        std::string Signature, Shown;
+    } cases[] = {
+        {"ABCD", "ABCD"},    {std::string("SL\0X", 4), "SL"},
+        {"slzx", "slzx"},    {std::string("\0LZX", 4), ""},
+        {"SLZ\xC4", "SLZÄ"},
+    };
+    TSprBuilder b;
+    const auto d = b.AddDir("d");
+    for (const auto& c : cases)
+        b.AddFileRecord({d, b.AddString("x"), b.AddString(""), 5, c.Signature, "12345", {}});
+    Open(b);
+    fs::create_directory(Dir.Path() / "out");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        WriteFileBytes(Out("x"), "old content");
+        Reader.ExtractFile(int(i), Out("x"));
+        EXPECT_EQ(ReadFileBytes(Out("x")), "");
+        ASSERT_EQ(Notices.size(), i + 1);
+        EXPECT_EQ(Notices.back(), "Kompressionsverfahren unbekannt: " + cases[i].Shown);
+    }
+}
+
+TEST_F(ExtractTest, DataPastTheArchiveEnd) {
+    TSprBuilder b;
+    const auto d = b.AddDir("d");
+    b.AddFile(d, "stored", "", "0123456789");
+    b.AddPackedFile(d, "packed", "", Pattern(5000));
+    b.SetOrder({TSprBuilder::TPiece::Pool, TSprBuilder::TPiece::Dirs, TSprBuilder::TPiece::Files,
+                TSprBuilder::TPiece::Data});
+    // Sizes that reach far past the end of the file.
+    b.File(0).Words[0x20] = 0x7FFFFFFF;
+    b.File(1).Words[0x30] = 0x7FFFFFF0;
+    Open(b);
+
+    fs::create_directory(Dir.Path() / "out");
+    EXPECT_THROW(Reader.ExtractFile(0, Out("stored")), EReadError);
+    EXPECT_EQ(ReadFileBytes(Out("stored")).substr(0, 10), "0123456789");
+    // What was there is kept: the rest of the file from the entry's data on.
+    const std::string bytes = b.Build();
+    EXPECT_EQ(ReadFileBytes(Out("stored")), bytes.substr(bytes.find("0123456789")));
+    try {
+        Reader.ExtractFile(1, Out("packed"));
+        FAIL();
+    } catch (const EArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("reichen über das Dateiende hinaus"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(Out("packed")), "");
+}
+
+TEST_F(ExtractTest, PackedStreamThatEndsEarlyIsPaddedWithZeros) {
+    TSprBuilder b;
+    const auto d = b.AddDir("d");
+    b.AddPackedFile(d, "p", "", "abcabcabc");
+    b.File(0).UnpackedSize = 20;
+    Open(b);
+    std::string content;
+    const TSprEntryResult result =
+        Reader.ReadEntry(0, [&](const std::uint8_t* Data, std::size_t Count) {
+            content.append((const char*)Data, Count);
+        });
+    EXPECT_EQ(result.Produced, 9u);
+    EXPECT_EQ(content, "abcabcabc" + std::string(11, '\0'));
+}
+
+TEST(EntryPathToDisk, MapsSafelyOrRefuses) {
+    const struct {
+        std::string Entry;
+        std::optional<std::string> Disk;
+    } cases[] = {
+        {"data\\sound\\door01", "data/sound/door01"},
+        {"a/b\\c", "a/b/c"},
+        {"\\lead\\\\double\\.\\x", "lead/double/x"},
+        {"a\\..\\b", "b"},
+        {"a\\b\\..\\..\\c", "c"},
+        {"c:\\x", "c:/x"},
+        {"\xC4rger\\\x80.txt", "Ärger/€.txt"},
+        {"name", "name"},
+        {"..\\evil", std::nullopt},
+        {"a\\..\\..\\evil", std::nullopt},
+        {"/..//../evil", std::nullopt},
+        {"..", std::nullopt},
+        {"a\\", std::nullopt},
+        {"a\\.", std::nullopt},
+        {"a\\..", std::nullopt},
+        {"\\", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto disk = EntryPathToDisk(c.Entry);
+        ASSERT_EQ(disk.has_value(), c.Disk.has_value()) << c.Entry;
+        if (disk) {
+            const std::u8string text = disk->generic_u8string();
+            EXPECT_EQ(std::string(text.begin(), text.end()), *c.Disk) << c.Entry;
+            EXPECT_TRUE(disk->is_relative());
+        }
+    }
+}
+
+TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {
+    TSprBuilder b;
+    b.AddPath("data\\sound\\door01", "knarr");
+    b.AddPath("data\\readme.txt", "lies mich");
+    b.AddPath("data\\..\\..\\evil", "nope");
+    b.AddPath("\xDC\x62\x65r\\gr\xF6\xDF\x65", "umlaut");
+    b.AddPath("data\\readme.txt", "the later one wins");
+    b.AddFileRecord({12345, b.AddString("top"), b.AddString(".bin"), 1, {}, "T", {}});
+    Open(b);
+    std::vector<std::string> seen, skipped;
+    Reader.OnProgress = [&](TSprReader* Sender, const std::string& Path) {
+        EXPECT_EQ(Sender, &Reader);
+        seen.push_back(Path);
+        return false;
+    };
+    Reader.OnSkip = [&](const std::string& Path) { skipped.push_back(Path); };
+
+    for (const std::string& dest : {Dir.File("neu/tief/ziel"), Dir.File("neu/tief/ziel") + "/"}) {
+        Reader.ExtractAll(dest);
+        EXPECT_EQ(Tree(Dir.Path() / "neu/tief/ziel"),
+                  (std::map<std::string, std::string>{{"data/sound/door01", "knarr"},
+                                                      {"data/readme.txt", "the later one wins"},
+                                                      {"Über/größe", "umlaut"},
+                                                      {"top.bin", "T"}}));
+        EXPECT_FALSE(fs::exists(Dir.Path() / "evil"));
+        EXPECT_FALSE(fs::exists(Dir.Path() / "neu/evil"));
+    }
+    EXPECT_EQ(seen.size(), 12u);
+    EXPECT_EQ(seen[2], "data\\..\\..\\evil");
+    EXPECT_EQ(skipped, (std::vector<std::string>{"data\\..\\..\\evil", "data\\..\\..\\evil"}));
+}
+
+TEST_F(ExtractTest, ProgressAnswerStopsBeforeTheEntry) {
+    TSprBuilder b;
+    for (int i = 0; i < 5; ++i)
+        b.AddPath("dir" + std::to_string(i) + "\\f", std::to_string(i));
+    Open(b);
+    for (int stopAt = 0; stopAt <= 5; ++stopAt) {
+        TTempDir out;
+        int calls = 0;
+        Reader.OnProgress = [&](TSprReader*, const std::string&) { return calls++ == stopAt; };
+        Reader.ExtractAll(out.File("ziel"));
+        EXPECT_EQ(calls, std::min(stopAt + 1, 5));
+        EXPECT_EQ(Tree(out.Path() / "ziel").size(), std::size_t(stopAt));
+        // Nothing, not even a folder, for the entry at which the run stopped.
+        EXPECT_EQ(fs::exists(out.Path() / "ziel"), stopAt > 0);
+        if (stopAt < 5) {
+            EXPECT_FALSE(fs::exists(out.Path() / "ziel" / ("dir" + std::to_string(stopAt))));
+        }
+    }
+}
+
+TEST_F(ExtractTest, EmptyArchiveCreatesNothing) {
+    Open(TSprBuilder(SprSignatureR));
+    bool called = false;
+    Reader.OnProgress = [&](TSprReader*, const std::string&) { return called = true; };
+    Reader.ExtractAll(Dir.File("ziel"));
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(fs::exists(Dir.Path() / "ziel"));
+}
+
+TEST_F(ExtractTest, AnErrorEndsTheRunUnlessReported) {
+    TSprBuilder b;
+    b.AddPath("a\\one", "1");
+    b.AddPath("a\\two", "2"); // a folder of that name blocks it
+    b.AddPath("a\\three", "3");
+    Open(b);
+    fs::create_directories(Dir.Path() / "ziel/a/two");
+    try {
+        Reader.ExtractAll(Dir.File("ziel"));
+        FAIL();
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Datei " + Dir.File("ziel/a/two") + " kann nicht erstellt werden");
+    }
+    EXPECT_EQ(Tree(Dir.Path() / "ziel"), (std::map<std::string, std::string>{{"a/one", "1"}}));
+
+    std::vector<std::string> failed;
+    Reader.OnError = [&](const std::string& Path, const std::exception&) {
+        failed.push_back(Path);
+    };
+    Reader.ExtractAll(Dir.File("ziel"));
+    EXPECT_EQ(failed, std::vector<std::string>{"a\\two"});
+    EXPECT_EQ(Tree(Dir.Path() / "ziel"),
+              (std::map<std::string, std::string>{{"a/one", "1"}, {"a/three", "3"}}));
+}
