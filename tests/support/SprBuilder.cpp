@@ -1,5 +1,7 @@
 #include "SprBuilder.h"
 
+#include "SlzxEncoder.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -72,6 +74,18 @@ std::uint32_t TSprBuilder::AddFile(std::uint32_t Dir, const std::string& Name,
     file.SuffixIndex = AddString(Suffix);
     file.UnpackedSize = std::uint32_t(Content.size());
     file.Data = Content;
+    return AddFileRecord(file);
+}
+
+std::uint32_t TSprBuilder::AddPackedFile(std::uint32_t Dir, const std::string& Name,
+                                         const std::string& Suffix, const std::string& Content) {
+    TFile file;
+    file.DirIndex = Dir;
+    file.NameIndex = AddString(Name);
+    file.SuffixIndex = AddString(Suffix);
+    file.UnpackedSize = std::uint32_t(Content.size());
+    file.Method = "SLZX";
+    file.Data = SlzxCompress(Content);
     return AddFileRecord(file);
 }
 

@@ -38,6 +38,9 @@ class TSprBuilder {
     // Adds a stored entry; returns its entry index.
     std::uint32_t AddFile(std::uint32_t Dir, const std::string& Name, const std::string& Suffix,
                           const std::string& Content);
+    // Adds an entry packed with SLZX (SlzxCompress); returns its entry index.
+    std::uint32_t AddPackedFile(std::uint32_t Dir, const std::string& Name,
+                                const std::string& Suffix, const std::string& Content);
     std::uint32_t AddFileRecord(const TFile& File);
     TFile& File(std::uint32_t Index) { return FFiles.at(Index); }
 

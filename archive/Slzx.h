@@ -1,0 +1,48 @@
+// SLZX, the packing method of compressed entries: a byte-oriented LZ77 coder
+// with a 2048-byte ring window whose offsets count forward from the oldest
+// byte, and whose match tokens each end with one literal byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// Unpacks the PackedSize bytes at PackedData into Output and returns the number
+// of bytes placed there. Output must hold UnpackedSize + 2 bytes: decoding goes
+// on while the count is at most UnpackedSize, so a stop by the output limit
+// leaves UnpackedSize + 1 or + 2 bytes (only the first UnpackedSize are the
+// entry's content, the rest is scratch). A stream that ends early leaves the
+// rest of Output as it was; a token that the stream cuts short ends decoding
+// without being read. Never reads past PackedSize, allocates nothing, throws
+// nothing. The result is taken modulo 2^32 (it can only wrap when UnpackedSize
+// is 0xFFFFFFFE or more).
+std::uint32_t SlzxDecompress(const std::uint8_t* PackedData, std::uint32_t PackedSize,
+                             std::uint8_t* Output, std::uint32_t UnpackedSize);
+
+// The plain form with a real ring, its three counters and a ring push per
+// byte, word for word as the format describes it; kept as the reference the
+// fast form is checked against. Same contract as SlzxDecompress.
+std::uint32_t SlzxDecompressReference(const std::uint8_t* PackedData, std::uint32_t PackedSize,
+                                      std::uint8_t* Output, std::uint32_t UnpackedSize);
+
+// Pulls up to Count bytes of the packed stream into Buffer; returns how many it delivered, 0 at the
+// end.
+using TSlzxReadFn = std::function<std::size_t(std::uint8_t* Buffer, std::size_t Count)>;
+// Takes the next Count bytes of the unpacked entry.
+using TSlzxWriteFn = std::function<void(const std::uint8_t* Data, std::size_t Count)>;
+
+// Decodes the PackedSize bytes that Read delivers (fewer if Read reports the end early) and hands
+// exactly UnpackedSize bytes to Write, in pieces: the first UnpackedSize bytes that SlzxDecompress
+// would place in a zero-filled Output, i.e. zero bytes where the stream ended early.
+// Returns how many of those bytes the stream itself produced (at most UnpackedSize).
+//
+// Memory stays bounded whatever the sizes: the history window, an input buffer
+// and an output buffer of 64 KiB each. Read is never asked for more than the
+// rest of PackedSize; Write gets pieces of at most SlzxStreamMaxPiece bytes.
+// Exceptions thrown by Read or Write pass through.
+std::uint32_t SlzxDecompressStream(const TSlzxReadFn& Read, std::uint32_t PackedSize,
+                                   const TSlzxWriteFn& Write, std::uint32_t UnpackedSize);
+
+// Largest Count that SlzxDecompressStream passes to Read, and to Write.
+inline constexpr std::size_t SlzxStreamInputBuffer = 64 * 1024;
+inline constexpr std::size_t SlzxStreamMaxPiece = 68 * 1024;
