@@ -10,6 +10,9 @@ namespace {
 // being kept: only a hostile archive gets there.
 constexpr std::uint64_t DirPathBudget = 256u << 20;
 
+// From this size on the file table is unscrambled on a thread of its own.
+constexpr std::size_t ParallelTableSize = 4u << 20;
+
 } // namespace
 
 EArchiveError::EArchiveError(const std::string& FileName, const std::string& Reason)
@@ -32,7 +35,9 @@ void TSprReader::OpenArchive(const std::string& FileName) {
         else if (got == FSignature.size() && FSignature == SprSignatureR)
             ReadHeader(SprLayoutR);
         CheckTables();
-        LoadTables();
+        // The file table may still be unscrambled on its own thread while
+        // the names and directories are indexed; it is joined at the scope's end.
+        const std::jthread files = LoadTables();
         IndexStrings();
         IndexDirectories();
     } catch (...) {
@@ -74,7 +79,7 @@ void TSprReader::CheckTables() const {
         throw EArchiveError(FFileName, "der Schlüssel ist 0");
 }
 
-void TSprReader::LoadTables() {
+std::jthread TSprReader::LoadTables() {
     FPool.assign(FPoolSize, 0);
     FDirs.assign(FDirCount, TSprDirRecord{});
     FFiles.assign(FFileCount, TSprFileRecord{});
@@ -89,15 +94,30 @@ void TSprReader::LoadTables() {
         }
         return {static_cast<std::uint8_t*>(Buffer), Size};
     };
+    // The file table is usually the largest; it is read first so that its
+    // serial unscrambling chain can start at once.
     TSprTable tables[] = {
+        load(FFileTableOffset, FFiles.data(),
+             std::min<std::size_t>(FFileTableSize, FFiles.size() * sizeof(TSprFileRecord))),
         load(FPoolOffset, FPool.data(), FPoolSize),
         load(FDirTableOffset, FDirs.data(),
              std::min<std::size_t>(FDirTableSize, FDirs.size() * sizeof(TSprDirRecord))),
-        load(FFileTableOffset, FFiles.data(),
-             std::min<std::size_t>(FFileTableSize, FFiles.size() * sizeof(TSprFileRecord))),
     };
-    if (FKeyConst != 0)
-        UnscrambleTables(tables, 3, std::uint8_t(FKeyByte), FKeyConst);
+    const auto key = std::uint8_t(FKeyByte);
+    if (FKeyConst == 0)
+        return {};
+    // Each table is one serial chain. A large file table gets a thread of its
+    // own, so that indexing the names and directories overlaps with it;
+    // small tables are interleaved in one loop.
+    if (tables[0].Size < ParallelTableSize) {
+        UnscrambleTables(tables, 3, key, FKeyConst);
+        return {};
+    }
+    std::jthread worker([files = tables[0], key, keyConst = FKeyConst]() mutable {
+        UnscrambleTables(&files, 1, key, keyConst);
+    });
+    UnscrambleTables(tables + 1, 2, key, FKeyConst);
+    return worker;
 }
 
 // String i starts at 2N plus the lengths before it. Lengths that lie outside

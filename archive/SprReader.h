@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class TSprReader;
@@ -90,7 +91,7 @@ class TSprReader {
   private:
     void ReadHeader(const TSprHeaderLayout& Layout);
     void CheckTables() const;
-    void LoadTables();
+    std::jthread LoadTables();
     void IndexStrings();
     void IndexDirectories();
     std::string_view PoolString(std::uint32_t Index) const;

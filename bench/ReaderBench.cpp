@@ -46,7 +46,7 @@ void BM_OpenAndList(benchmark::State& State) {
     State.counters["entries/s"] =
         benchmark::Counter(double(Entries), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_OpenAndList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Open(benchmark::State& State) {
     const std::string& file = LargeArchive();
@@ -54,7 +54,7 @@ void BM_Open(benchmark::State& State) {
     for (auto _ : State)
         reader.OpenArchive(file);
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The three tables of the large archive, unscrambled by the reference loop one
 // after another, and by the fast interleaved form.
