@@ -355,7 +355,8 @@ TEST_P(adpMRUReopenTest, RebuildsTheMenuFromInsideTheClick) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, adpMRUReopenTest,
     testing::Values(TReopenCase{"TheOnlyEntry", {"x"}, 0, {"x"}},
-                    TReopenCase{"AnOlderEntry", {"x", "y", "z"}, 2, {"z", "x", "y"}}),
+                    TReopenCase{"AMiddleEntry", {"x", "y", "z"}, 1, {"y", "x", "z"}},
+                    TReopenCase{"TheOldestEntry", {"x", "y", "z"}, 2, {"z", "x", "y"}}),
     [](const testing::TestParamInfo<TReopenCase>& Info) { return Info.param.Name; });
 
 TEST_F(adpMRUTest, OtherItemsOfTheParentStayInFront) {
