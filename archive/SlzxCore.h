@@ -69,25 +69,25 @@ inline void DecodeGroupFast(const std::uint8_t*& In, std::uint8_t*& Out) {
         return;
     }
     for (int i = 0; i < 8; ++i, flags >>= 1) {
+        // Without a branch on the token kind: a literal is taken as a match
+        // of length 0 at offset 0 whose trailing byte is its own byte.
         const std::uint32_t w = Load32(in);
-        if (flags & 1) {
-            const std::uint32_t offset = w & RingMask;
-            const std::uint32_t length = (w >> 11) & 0x1F;
-            const std::uint8_t* history = out - RingSize;
-            if (offset + length <= RingSize) [[likely]] {
-                Copy32(out, history + offset);
-            } else {
-                // The run passes ring position 2047 of the oldest byte.
-                for (std::uint32_t k = 0; k < length; ++k)
-                    out[k] = history[(offset + k) & RingMask];
-            }
-            out[length] = std::uint8_t(w >> 16);
-            out += length + 1;
-            in += 3;
+        const std::uint32_t isMatch = flags & 1;
+        const std::uint32_t mask = 0u - isMatch;
+        const std::uint32_t offset = w & RingMask & mask;
+        const std::uint32_t length = (w >> 11) & 0x1F & mask;
+        const auto trailing = std::uint8_t(w >> (isMatch << 4));
+        const std::uint8_t* history = out - RingSize;
+        if (offset + length <= RingSize) [[likely]] {
+            Copy32(out, history + offset);
         } else {
-            *out++ = std::uint8_t(w);
-            in += 1;
+            // The run passes ring position 2047 of the oldest byte.
+            for (std::uint32_t k = 0; k < length; ++k)
+                out[k] = history[(offset + k) & RingMask];
         }
+        out[length] = trailing;
+        out += length + 1;
+        in += 1 + 2 * isMatch;
     }
     In = in;
     Out = out;

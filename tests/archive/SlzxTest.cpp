@@ -304,6 +304,24 @@ TEST(SlzxTruncated, EveryCutOfAStream) {
     EXPECT_EQ(lastResult, text.size());
 }
 
+TEST(SlzxTruncated, EarlyEndLeavesTheRestOfOutput) {
+    // Long enough for the fast whole-group path, which copies runs in wide
+    // chunks: wherever the stream ends, nothing past the result is written.
+    std::mt19937 rng(5);
+    std::string text;
+    while (text.size() < 20000)
+        text += "zeile " + std::to_string(rng() % 300) + (rng() % 4 ? " und " : "\n");
+    const TBytes packed = ToBytes(SlzxCompress(text));
+    const TBytes content = ToBytes(text);
+    for (std::size_t cut = packed.size() / 2; cut <= packed.size(); ++cut) {
+        const TDecoded d = DecodeCut(SlzxDecompress, packed, cut, std::uint32_t(text.size()));
+        ASSERT_TRUE(std::equal(d.Output.begin(), d.Output.begin() + d.Result, content.begin()));
+        ASSERT_TRUE(std::all_of(d.Output.begin() + d.Result, d.Output.end(),
+                                [](std::uint8_t b) { return b == Guard; }))
+            << "cut " << cut << " result " << d.Result;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The ring once it is full.
 
