@@ -79,14 +79,11 @@ std::uint32_t TSprBuilder::AddFile(std::uint32_t Dir, const std::string& Name,
 
 std::uint32_t TSprBuilder::AddPackedFile(std::uint32_t Dir, const std::string& Name,
                                          const std::string& Suffix, const std::string& Content) {
-    TFile file;
-    file.DirIndex = Dir;
-    file.NameIndex = AddString(Name);
-    file.SuffixIndex = AddString(Suffix);
-    file.UnpackedSize = std::uint32_t(Content.size());
-    file.Method = "SLZX";
-    file.Data = SlzxCompress(Content);
-    return AddFileRecord(file);
+    const std::uint32_t index = AddFile(Dir, Name, Suffix, "");
+    FFiles[index].UnpackedSize = std::uint32_t(Content.size());
+    FFiles[index].Method = "SLZX";
+    FFiles[index].Data = SlzxCompress(Content);
+    return index;
 }
 
 std::uint32_t TSprBuilder::AddPath(const std::string& Path, const std::string& Content) {
