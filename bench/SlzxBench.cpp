@@ -72,7 +72,15 @@ TBytes TextLike(std::size_t Size) {
                     w[0] = char(w[0] - 'a' + 'A');
                 line += w;
                 const std::uint32_t r = rng.Below(100);
-                line += r < 6 ? ", " : r < 9 ? " " + std::to_string(rng.Below(2000)) + " " : " ";
+                if (r < 6) {
+                    line += ", ";
+                } else if (r < 9) {
+                    line += ' ';
+                    line += std::to_string(rng.Below(2000));
+                    line += ' ';
+                } else {
+                    line += ' ';
+                }
             }
             line.back() = '.';
             recent.push_back(line);
