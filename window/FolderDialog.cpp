@@ -1,0 +1,7 @@
+#include "FolderDialog.h"
+
+#include "UiPrompts.h"
+
+bool TPBFolderDialog::Execute() {
+    return UiPrompts().ExecuteFolderDialog(*this);
+}

@@ -1,0 +1,114 @@
+// The main window: menus, directory tree, file list, status line, the hidden
+// progress panel and the dialogs, and the commands behind them.
+#pragma once
+
+#include "Component.h"
+#include "DirNode.h"
+#include "Pictures.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TMenuItem;
+class TOpenDialog;
+class TPBFolderDialog;
+class TSaveDialog;
+class TSprReader;
+class TStatusBar;
+class TadpMRU;
+
+class TfrmMain : public QMainWindow, public TComponent {
+    Q_OBJECT
+  public:
+    explicit TfrmMain(QWidget* Parent = nullptr);
+    ~TfrmMain() override;
+
+    // The window's components, in the order in which they are created.
+    QMenuBar* MainMenu1;
+    TMenuItem* Datei1;
+    TMenuItem* ffnen1;
+    TMenuItem* N1;
+    TMenuItem* Beenden1;
+    QTreeWidget* tvDirectories;
+    QTreeWidget* lvFiles;
+    TSaveDialog* SaveDialog1;
+    QFrame* pnExtract;
+    QProgressBar* pbProgress;
+    QLabel* lbExtract;
+    QPushButton* btCancel;
+    TImageList imFolders;
+    TOpenDialog* OpenDialog1;
+    QSplitter* Splitter1;
+    TMenuItem* Extract1;
+    TMenuItem* Selectedfile1;
+    TMenuItem* Allfiles1;
+    TStatusBar* StatusBar1;
+    TMenuItem* Help1;
+    TMenuItem* AboutKelvatar1;
+    TPBFolderDialog* PBFolderDialog1;
+    TadpMRU* adpMRU1;
+    TMenuItem* Erneutffnen1;
+
+    // True once an archive has been loaded completely.
+    bool ArchiveLoaded() const { return FArchiveLoaded; }
+    const TSprReader& Reader() const { return *FReader; }
+
+  protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+  private:
+    class TPassScope;
+
+    void CreateComponents();
+    void ArrangeComponents();
+    void SetUpRecentFiles();
+    void BindEvents();
+
+    void FormCreate();
+    void FormDestroy();
+    void ffnen1Click();
+    void Beenden1Click();
+    void AboutKelvatar1Click();
+    void adpMRU1Click(TObject* Sender, const QString& FileName);
+    void tvDirectoriesChange(QObject* Sender, QTreeWidgetItem* Node);
+
+    void LoadArchive(const QString& FileName);
+    void UnloadArchive();
+    void ShowFileCount();
+    TDirNode* ForceDirNode(TDirNode* Node, std::string_view Path);
+    TDirNode* FindChildNode(TDirNode* Node, std::string_view Name) const;
+
+    // Open and "Erneut öffnen" are unavailable while a command runs
+    // message-loop passes.
+    void UpdateOpenCommands();
+
+    std::unique_ptr<TSprReader> FReader;
+    bool FArchiveLoaded = false;
+    // The entry lists hung on the tree's nodes.
+    std::vector<std::unique_ptr<TEntryList>> FEntryLists;
+    // "Erneut öffnen" has entries to offer (or had, once a load completed).
+    bool FRecentAvailable = false;
+    // A command is inside its message-loop passes.
+    bool FInPasses = false;
+    // The window was asked to close during such a command.
+    bool FCloseRequested = false;
+};
+
+// The window, once it has been created.
+extern TfrmMain* frmMain;
+
+// The characters after the last backslash of Path; all of Path when it holds
+// none, empty when it ends with one.
+std::string GetNamePart(std::string_view Path);

@@ -1,0 +1,95 @@
+#include "QtPrompts.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "FolderDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// Qt's file dialog accepts a name in a folder that does not exist; with
+// ofPathMustExist this one refuses it and stays open.
+class TQtFileDialog : public QFileDialog {
+  public:
+    TQtFileDialog(QWidget* Parent, bool PathMustExist)
+        : QFileDialog(Parent), FPathMustExist(PathMustExist) {}
+
+    void accept() override {
+        const QString chosen = selectedFiles().value(0);
+        if (FPathMustExist && !chosen.isEmpty() && !QFileInfo(chosen).dir().exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("Der Ordner „%1“ existiert nicht.")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(chosen).path())));
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    bool FPathMustExist;
+};
+
+void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
+    // No parent: the box is centred on the screen, and modal to the whole
+    // application.
+    QMessageBox box(Icon, TApplication::Title(), Text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+bool TQtPrompts::ExecuteFileDialog(TFileDialog& Dialog) {
+    const auto options = Dialog.Options();
+    TQtFileDialog dialog(QApplication::activeWindow(),
+                         options.testFlag(TFileDialog::ofPathMustExist));
+    const bool save = Dialog.Kind() == TFileDialog::TKind::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A typed name need not exist; the caller decides what a missing file means.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                     !options.testFlag(TFileDialog::ofOverwritePrompt));
+    dialog.setSizeGripEnabled(options.testFlag(TFileDialog::ofEnableSizing));
+    const QStringList filters = QtNameFilters(Dialog.Filter());
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    const QFileInfo offered(Dialog.FileName());
+    if (!Dialog.FileName().isEmpty() && offered.path() != QLatin1String("."))
+        dialog.setDirectory(offered.absolutePath());
+    else if (!Dialog.Folder().isEmpty())
+        dialog.setDirectory(Dialog.Folder());
+    if (!Dialog.FileName().isEmpty())
+        dialog.selectFile(offered.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    Dialog.SetFileName(dialog.selectedFiles().first());
+    return true;
+}
+
+bool TQtPrompts::ExecuteFolderDialog(TPBFolderDialog& Dialog) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (Dialog.Flags().testFlag(TPBFolderDialog::OnlyFileSystem))
+        dialog.setSupportedSchemes({QStringLiteral("file")});
+    // Qt's own dialog always shows the path of the current folder; the native
+    // ones show it too, so ShowPath asks for nothing more here.
+    if (!Dialog.Folder().isEmpty())
+        dialog.setDirectory(Dialog.Folder());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    Dialog.SetFolder(dialog.selectedFiles().first());
+    return true;
+}
+
+void TQtPrompts::ShowMessage(const QString& Text) {
+    ShowBox(QMessageBox::NoIcon, Text);
+}
+
+void TQtPrompts::ShowError(const QString& Text) {
+    ShowBox(QMessageBox::Critical, Text);
+}
