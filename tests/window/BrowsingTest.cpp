@@ -1,0 +1,319 @@
+// Loading an archive into the tree, the file list of a directory, the status
+// texts and what a failed load leaves behind.
+#include "DirNode.h"
+#include "MenuItem.h"
+#include "SprBuilder.h"
+#include "SprReader.h"
+#include "StatusBar.h"
+#include "WindowTestSupport.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QTreeWidget>
+
+namespace {
+
+struct TTreeCase {
+    const char* Name;
+    TEntries Entries;
+    const char* Shape;
+};
+
+class TreeFromPaths : public TWindowTest, public testing::WithParamInterface<TTreeCase> {};
+
+TEST_P(TreeFromPaths, FollowsTheEntryPaths) {
+    CreateForm();
+    Open(MakeArchive("a.spr", GetParam().Entries));
+    EXPECT_EQ(TreeShape(), QString::fromUtf8(GetParam().Shape));
+    EXPECT_TRUE(FPrompts.Errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, TreeFromPaths,
+    testing::Values(
+        TTreeCase{
+            "NestedDirectories", {{"gfx\\menu\\start.png", "x"}}, "a.spr\n  gfx\n    menu: 0\n"},
+        TTreeCase{"FileBesideSubdirectory",
+                  {{"gfx\\menu\\start.png", ""}, {"gfx\\logo.png", ""}},
+                  "a.spr\n  gfx: 1\n    menu: 0\n"},
+        TTreeCase{"SameNameUnderDifferentParents",
+                  {{"a\\x\\one", ""}, {"b\\x\\two", ""}},
+                  "a.spr\n  a\n    x: 0\n  b\n    x: 1\n"},
+        TTreeCase{"SiblingsDifferingInCase",
+                  {{"Gfx\\one", ""}, {"gfx\\two", ""}, {"Gfx\\three", ""}},
+                  "a.spr\n  Gfx: 0 2\n  gfx: 1\n"},
+        TTreeCase{"DirectoryNamedLikeTheArchive", {{"a.spr\\f", ""}}, "a.spr\n  a.spr: 0\n"},
+        TTreeCase{"EmptyTopDirectory", {{"\\x\\f", ""}, {"\\g", ""}}, "a.spr\n  : 1\n    x: 0\n"},
+        TTreeCase{"EmptyNameBetweenTwoBackslashes",
+                  {{"a\\\\f", ""}, {"a\\g", ""}},
+                  "a.spr\n  a: 1\n    : 0\n"},
+        TTreeCase{
+            "FirstMetOrder",
+            {{"zeta\\one", ""}, {"alpha\\two", ""}, {"zeta\\b\\three", ""}, {"zeta\\a\\four", ""}},
+            "a.spr\n  zeta: 0\n    b: 2\n    a: 3\n  alpha: 1\n"},
+        TTreeCase{"EntryListsInEntryOrder",
+                  {{"a\\1", ""}, {"b\\2", ""}, {"a\\3", ""}, {"b\\4", ""}, {"a\\5", ""}},
+                  "a.spr\n  a: 0 2 4\n  b: 1 3\n"},
+        TTreeCase{"Windows1252Names",
+                  {{"Gr\xfc\xdf"
+                    "e\\\x80.txt",
+                    ""}},
+                  "a.spr\n  Grüße: 0\n"}),
+    [](const testing::TestParamInfo<TTreeCase>& Info) { return Info.param.Name; });
+
+class Browsing : public TWindowTest {};
+
+TEST_F(Browsing, TheArchiveNodeIsNamedAfterTheFileAndSelectedExpanded) {
+    CreateForm();
+    Open(MakeArchive("demo.spr", {{"gfx\\menu\\start.png", ""}, {"snd\\a.wav", ""}}));
+    QTreeWidget* tree = FForm->tvDirectories;
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "demo.spr");
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    EXPECT_TRUE(tree->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(Node({})->isExpanded());
+    EXPECT_TRUE(Node({"gfx"})->isExpanded());
+    // The archive node holds no files, so the list is empty after a load.
+    EXPECT_EQ(FForm->lvFiles->topLevelItemCount(), 0);
+    EXPECT_TRUE(tree->updatesEnabled());
+    EXPECT_TRUE(FForm->ArchiveLoaded());
+}
+
+TEST_F(Browsing, SelectingADirectoryListsItsFilesSortedWithSizesAndIndices) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CreateForm();
+    TSprBuilder builder;
+    builder.AddPath("gfx\\menu\\b.png", "12345");
+    builder.AddPath("gfx\\menu\\A.png", "1");
+    builder.AddPath("gfx\\other\\x", "");
+    builder.AddPath("gfx\\menu\\\xe4rger.png", "12");
+    builder.AddPath("gfx\\menu\\a.png", "");
+    builder.AddPath("gfx\\menu\\huge.bin", "");
+    builder.File(5).UnpackedSize = 0xFFFFFFFF;
+    builder.AddPath("gfx\\menu\\a.png", "123");
+    builder.Write(FDir.File("a.spr"));
+    Open(QString::fromStdString(FDir.File("a.spr")));
+
+    FForm->tvDirectories->setCurrentItem(Node({"gfx", "menu"}));
+    const QStringList rows = ListRows();
+    QLocale::setDefault(previous);
+    // Two entries of the same name both stand in the list, in either order.
+    ASSERT_EQ(rows.size(), 6) << rows.join('|').toStdString();
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.begin() + 2),
+              QSet<QString>({"a.png 0 4", "a.png 3 6"}));
+    EXPECT_EQ(rows.mid(2),
+              QStringList({"A.png 1 1", "ärger.png 2 3", "b.png 5 0", "huge.bin 4294967295 5"}));
+}
+
+TEST_F(Browsing, TheListSortsByTheLocaleNotByCodePoints) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CreateForm();
+    Open(MakeArchive("a.spr",
+                     {{"d\\b", ""}, {"d\\B", ""}, {"d\\\xc4", ""}, {"d\\a", ""}, {"d\\A", ""}}));
+    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    QStringList captions;
+    for (const QString& row : ListRows())
+        captions << row.section(' ', 0, 0);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(captions, QStringList({"a", "A", "Ä", "b", "B"}));
+}
+
+TEST_F(Browsing, NodePicturesFollowTheExpandedStateWhenSelected) {
+    CreateForm();
+    Open(MakeArchive("a.spr", {{"gfx\\menu\\start.png", ""}, {"snd\\a.wav", ""}}));
+    TDirNode* gfx = Node({"gfx"});
+    TDirNode* menu = Node({"gfx", "menu"});
+    TDirNode* snd = Node({"snd"});
+    for (TDirNode* node : {gfx, menu, snd}) {
+        EXPECT_EQ(node->ImageIndex(), 0);
+        EXPECT_EQ(node->SelectedIndex(), 0);
+    }
+    FForm->tvDirectories->setCurrentItem(gfx);
+    FForm->tvDirectories->setCurrentItem(menu);
+    FForm->tvDirectories->setCurrentItem(snd);
+    EXPECT_EQ(gfx->ImageIndex(), 0);  // has subdirectories and is expanded
+    EXPECT_EQ(menu->ImageIndex(), 1); // has none
+    EXPECT_EQ(snd->ImageIndex(), 1);
+    FForm->tvDirectories->collapseItem(gfx);
+    FForm->tvDirectories->setCurrentItem(gfx);
+    EXPECT_EQ(gfx->ImageIndex(), 1);
+    for (TDirNode* node : {gfx, menu, snd})
+        EXPECT_EQ(node->SelectedIndex(), 0);
+
+    // The icon shows the normal picture, and picture 0 while selected.
+    const QIcon icon = menu->icon(0);
+    EXPECT_EQ(icon.pixmap(16, QIcon::Normal).toImage(), FForm->imFolders.Picture(1).toImage());
+    EXPECT_EQ(icon.pixmap(16, QIcon::Selected).toImage(), FForm->imFolders.Picture(0).toImage());
+}
+
+// Every status text a load writes, in order.
+QStringList StatusTexts(TfrmMain& Form, const std::function<void()>& Load) {
+    QStringList texts;
+    const auto connection = QObject::connect(Form.StatusBar1, &TStatusBar::SimpleTextChanged,
+                                             [&texts](const QString& Text) { texts << Text; });
+    Load();
+    QObject::disconnect(connection);
+    return texts;
+}
+
+struct TProgressCase {
+    int Entries;
+    QStringList Texts;
+};
+
+class ProgressTexts : public TWindowTest, public testing::WithParamInterface<TProgressCase> {};
+
+TEST_P(ProgressTexts, EveryHundredEntriesThenTheCount) {
+    TEntries entries;
+    for (int i = 0; i < GetParam().Entries; ++i)
+        entries.push_back({QStringLiteral("d%1\\f%2").arg(i % 7).arg(i).toStdString(), ""});
+    const QString archive = MakeArchive("a.spr", entries);
+    CreateForm();
+    const QStringList texts = StatusTexts(*FForm, [&] { Open(archive); });
+    EXPECT_EQ(texts, GetParam().Texts);
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), GetParam().Texts.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ProgressTexts,
+    testing::Values(TProgressCase{0, {"Archiv wird geladen...", "0 Dateien"}},
+                    TProgressCase{
+                        1, {"Archiv wird geladen...", "Archiv wird geladen... (0/1)", "1 Dateien"}},
+                    TProgressCase{250,
+                                  {"Archiv wird geladen...", "Archiv wird geladen... (0/250)",
+                                   "Archiv wird geladen... (100/250)",
+                                   "Archiv wird geladen... (200/250)", "250 Dateien"}}));
+
+TEST_F(Browsing, AnEmptyArchiveShowsOnlyTheArchiveNode) {
+    CreateForm();
+    Open(MakeArchive("leer.spr", {}));
+    EXPECT_EQ(TreeShape(), "leer.spr\n");
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "0 Dateien");
+    EXPECT_EQ(FForm->lvFiles->topLevelItemCount(), 0);
+    EXPECT_TRUE(FForm->ArchiveLoaded());
+}
+
+TEST_F(Browsing, AFileThatIsNoArchiveLoadsWithNoEntries) {
+    const std::string file = FDir.File("kein.spr");
+    WriteFileBytes(file, "Hallo, Welt");
+    CreateForm();
+    Open(QString::fromStdString(file));
+    EXPECT_EQ(TreeShape(), "kein.spr\n");
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "0 Dateien");
+    EXPECT_EQ(RecentEntries(), QStringList{QString::fromStdString(file)});
+    EXPECT_TRUE(FForm->ArchiveLoaded());
+    EXPECT_TRUE(FPrompts.Errors.isEmpty());
+}
+
+TEST_F(Browsing, AFailedOpenLeavesAnEmptyTreeAndTheListAsItWas) {
+    const QString good = MakeArchive("gut.spr", {{"gfx\\a.png", "1"}, {"gfx\\b.png", "22"}});
+    const QString missing = QString::fromStdString(FDir.File("fehlt.spr"));
+    CreateForm();
+    Open(good);
+    FForm->tvDirectories->setCurrentItem(Node({"gfx"}));
+    const QStringList rows = ListRows();
+    ASSERT_EQ(rows.size(), 2);
+
+    Open(missing);
+    EXPECT_EQ(FPrompts.Errors, QStringList{"Datei " + missing + " kann nicht geöffnet werden."});
+    EXPECT_EQ(FForm->tvDirectories->topLevelItemCount(), 0);
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Archiv wird geladen...");
+    EXPECT_EQ(ListRows(), rows);
+    EXPECT_FALSE(FForm->ArchiveLoaded());
+    EXPECT_FALSE(FForm->Reader().IsOpen());
+    EXPECT_EQ(RecentEntries(), QStringList{good});
+    EXPECT_TRUE(FForm->ffnen1->Enabled());
+    EXPECT_TRUE(FForm->Erneutffnen1->Enabled());
+}
+
+TEST_F(Browsing, AFailedOpenOnAFirstStartKeepsErneutOeffnenGreyed) {
+    CreateForm();
+    Open(QString::fromStdString(FDir.File("fehlt.spr")));
+    EXPECT_EQ(FPrompts.Errors.size(), 1);
+    EXPECT_FALSE(FForm->Erneutffnen1->Enabled());
+    EXPECT_TRUE(RecentEntries().isEmpty());
+}
+
+TEST_F(Browsing, ASecondArchiveReplacesTheFirst) {
+    const QString first = MakeArchive("eins.spr", {{"alt\\x", ""}, {"alt\\y", ""}});
+    const QString second = MakeArchive("zwei.spr", {{"neu\\z", ""}});
+    CreateForm();
+    Open(first);
+    Open(second);
+    EXPECT_EQ(TreeShape(), "zwei.spr\n  neu: 0\n");
+    EXPECT_EQ(FForm->Reader().FileName(), second.toStdString());
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "1 Dateien");
+    EXPECT_EQ(RecentEntries(), QStringList({second, first}));
+
+    Open(second);
+    EXPECT_EQ(TreeShape(), "zwei.spr\n  neu: 0\n");
+    EXPECT_EQ(RecentEntries(), QStringList({second, first}));
+}
+
+TEST_F(Browsing, CancellingTheOpenDialogChangesNothing) {
+    const QString archive = MakeArchive("a.spr", {{"d\\f", "x"}});
+    CreateForm();
+    Open(archive);
+    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    const QString shape = TreeShape();
+    FPrompts.FileAnswers.push_back(std::nullopt);
+    FForm->ffnen1->Action()->trigger();
+    EXPECT_EQ(TreeShape(), shape);
+    EXPECT_EQ(ListRows(), QStringList{"f 1 0"});
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "1 Dateien");
+    EXPECT_TRUE(FForm->ArchiveLoaded());
+}
+
+TEST_F(Browsing, OpenSetsTheFilterAndOffersTheLastName) {
+    const QString archive = MakeArchive("a.spr", {{"d\\f", ""}});
+    CreateForm();
+    Open(archive);
+    FPrompts.FileAnswers.push_back(std::nullopt);
+    FForm->ffnen1->Action()->trigger();
+    ASSERT_EQ(FPrompts.FileRequests.size(), 2u);
+    for (const auto& request : FPrompts.FileRequests) {
+        EXPECT_EQ(request.Kind, TFileDialog::TKind::Open);
+        EXPECT_EQ(request.Filter, "Zarnovik Archivdateien (*.spr)|*.spr");
+    }
+    EXPECT_EQ(FPrompts.FileRequests[0].FileName, "");
+    EXPECT_EQ(FPrompts.FileRequests[1].FileName, archive);
+}
+
+TEST_F(Browsing, ARecentEntryOpensItsArchive) {
+    const QString first = MakeArchive("eins.spr", {{"a\\x", ""}});
+    const QString second = MakeArchive("zwei.spr", {{"b\\y", ""}});
+    StoreRecentFiles({first, second});
+    CreateForm();
+    ASSERT_EQ(RecentEntries(), QStringList({first, second}));
+    FForm->Erneutffnen1->Items(1)->Action()->trigger();
+    EXPECT_EQ(TreeShape(), "zwei.spr\n  b: 0\n");
+    EXPECT_EQ(RecentEntries(), QStringList({second, first}));
+}
+
+TEST_F(Browsing, ARecentEntryWhoseFileHasGoneStaysInTheList) {
+    const QString gone = QString::fromStdString(FDir.File("weg.spr"));
+    const QString other = MakeArchive("da.spr", {{"a\\x", ""}});
+    StoreRecentFiles({other, gone});
+    CreateForm();
+    FForm->Erneutffnen1->Items(1)->Action()->trigger();
+    EXPECT_EQ(FPrompts.Errors, QStringList{"Datei " + gone + " kann nicht geöffnet werden."});
+    EXPECT_EQ(RecentEntries(), QStringList({other, gone}));
+}
+
+TEST(GetNamePart, TakesWhatFollowsTheLastBackslash) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"gfx\\menu\\start.png", "start.png"},
+        {"a\\b", "b"},
+        {"ohne", "ohne"},
+        {"endet\\", ""},
+        {"\\x", "x"},
+        {"", ""},
+        {"a/b", "a/b"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(GetNamePart(path), name) << path;
+}
+
+} // namespace

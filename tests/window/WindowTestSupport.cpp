@@ -1,0 +1,162 @@
+#include "WindowTestSupport.h"
+
+#include "DirNode.h"
+#include "FolderDialog.h"
+#include "MenuItem.h"
+#include "Registry.h"
+#include "SprBuilder.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+const QString RecentFilesKey = QStringLiteral("\\Software\\Zarnovik Archiv-Explorer");
+
+} // namespace
+
+bool TScriptedPrompts::ExecuteFileDialog(TFileDialog& Dialog) {
+    FileRequests.push_back({Dialog.Kind(), Dialog.Filter(), Dialog.FileName()});
+    if (FileAnswers.empty()) {
+        ADD_FAILURE() << "a file dialog that the test did not expect";
+        return false;
+    }
+    const std::optional<QString> answer = FileAnswers.front();
+    FileAnswers.pop_front();
+    if (!answer)
+        return false;
+    Dialog.SetFileName(*answer);
+    return true;
+}
+
+bool TScriptedPrompts::ExecuteFolderDialog(TPBFolderDialog& Dialog) {
+    ++FolderRequests;
+    if (FolderAnswers.empty()) {
+        ADD_FAILURE() << "a folder dialog that the test did not expect";
+        return false;
+    }
+    const std::optional<QString> answer = FolderAnswers.front();
+    FolderAnswers.pop_front();
+    if (!answer)
+        return false;
+    Dialog.SetFolder(*answer);
+    return true;
+}
+
+TRegistryFolder::TRegistryFolder(const std::string& Folder) {
+    TRegistry::SetStorageFolder(QString::fromStdString(Folder));
+}
+
+TRegistryFolder::~TRegistryFolder() {
+    TRegistry::SetStorageFolder(QString());
+}
+
+TWindowTest::TWindowTest() : FRegistry(FDir.File("registry")), FPromptsScope(FPrompts) {}
+
+TWindowTest::~TWindowTest() {
+    DestroyForm();
+}
+
+QString TWindowTest::MakeArchive(const std::string& Name, const TEntries& Entries) const {
+    TSprBuilder builder;
+    for (const auto& [path, content] : Entries)
+        builder.AddPath(path, content);
+    const std::string file = FDir.File(Name);
+    builder.Write(file);
+    return QString::fromStdString(file);
+}
+
+void TWindowTest::CreateForm() {
+    FForm = std::make_unique<TfrmMain>();
+    frmMain = FForm.get();
+    FForm->show();
+}
+
+void TWindowTest::DestroyForm() {
+    FForm.reset();
+}
+
+void TWindowTest::Open(const QString& FileName) {
+    FPrompts.FileAnswers.push_back(FileName);
+    FForm->ffnen1->Action()->trigger();
+}
+
+QStringList TWindowTest::RecentEntries() const {
+    QStringList captions;
+    for (int i = 0; i < FForm->Erneutffnen1->Count(); ++i)
+        captions << FForm->Erneutffnen1->Items(i)->Caption();
+    return captions;
+}
+
+QStringList TWindowTest::StoredRecentFiles() const {
+    TRegistry registry;
+    QStringList names;
+    if (!registry.OpenKey(RecentFilesKey, false))
+        return names;
+    for (int n = 1; registry.ValueExists(QStringLiteral("MRU%1").arg(n)); ++n)
+        names << registry.ReadString(QStringLiteral("MRU%1").arg(n)).value_or(QString());
+    return names;
+}
+
+void TWindowTest::StoreRecentFiles(const QStringList& FileNames) const {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(RecentFilesKey, true));
+    for (int n = 0; n < FileNames.size(); ++n)
+        registry.WriteString(QStringLiteral("MRU%1").arg(n + 1), FileNames[n]);
+    registry.CloseKey();
+}
+
+QString TWindowTest::TreeShape() const {
+    QString shape;
+    for (QTreeWidgetItemIterator it(FForm->tvDirectories); *it; ++it) {
+        int level = 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++level;
+        shape += QString(level * 2, QLatin1Char(' ')) + (*it)->text(0);
+        if (const TEntryList* entries = static_cast<TDirNode*>(*it)->EntryList()) {
+            shape += QLatin1Char(':');
+            for (const std::int32_t e : *entries)
+                shape += QLatin1Char(' ') + QString::number(e);
+        }
+        shape += QLatin1Char('\n');
+    }
+    return shape;
+}
+
+TDirNode* TWindowTest::Node(const QStringList& Path) const {
+    QTreeWidgetItem* node = FForm->tvDirectories->topLevelItem(0);
+    for (const QString& name : Path) {
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; node && i < node->childCount() && !next; ++i)
+            if (node->child(i)->text(0) == name)
+                next = node->child(i);
+        node = next;
+    }
+    return static_cast<TDirNode*>(node);
+}
+
+QStringList TWindowTest::ListRows() const {
+    QStringList rows;
+    for (int i = 0; i < FForm->lvFiles->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = FForm->lvFiles->topLevelItem(i);
+        rows << item->text(0) + QLatin1Char(' ') + item->text(1) + QLatin1Char(' ') +
+                    QString::number(item->data(0, Qt::UserRole).toInt());
+    }
+    return rows;
+}
+
+void AnswerNextModal(std::function<void(QWidget*)> Answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Answer(modal);
+    });
+    timer->start();
+}

@@ -1,0 +1,99 @@
+// What the window's tests share: scripted answers for dialogs and message
+// boxes, a window on a registry of its own, and small archive fixtures.
+#pragma once
+
+#include "Dialogs.h"
+#include "Main.h"
+#include "TempDir.h"
+#include "UiPrompts.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+inline void PrintTo(const QString& S, std::ostream* Out) {
+    *Out << '"' << S.toStdString() << '"';
+}
+
+// Answers dialogs from a script and records what was shown.
+class TScriptedPrompts : public TUiPrompts {
+  public:
+    struct TFileRequest {
+        TFileDialog::TKind Kind;
+        QString Filter;
+        QString FileName;
+    };
+
+    // One answer per file dialog, in order; none cancels it.
+    std::deque<std::optional<QString>> FileAnswers;
+    std::vector<TFileRequest> FileRequests;
+    std::deque<std::optional<QString>> FolderAnswers;
+    int FolderRequests = 0;
+    QStringList Messages;
+    QStringList Errors;
+
+    bool ExecuteFileDialog(TFileDialog& Dialog) override;
+    bool ExecuteFolderDialog(TPBFolderDialog& Dialog) override;
+    void ShowMessage(const QString& Text) override { Messages << Text; }
+    void ShowError(const QString& Text) override { Errors << Text; }
+};
+
+// Keeps the recent-files list in a folder of its own while it lives.
+class TRegistryFolder {
+  public:
+    explicit TRegistryFolder(const std::string& Folder);
+    ~TRegistryFolder();
+    TRegistryFolder(const TRegistryFolder&) = delete;
+    TRegistryFolder& operator=(const TRegistryFolder&) = delete;
+};
+
+// Entry paths with their contents.
+using TEntries = std::vector<std::pair<std::string, std::string>>;
+
+class TWindowTest : public testing::Test {
+  protected:
+    TWindowTest();
+    ~TWindowTest() override;
+
+    // An archive in the test's folder holding Entries, in this order.
+    QString MakeArchive(const std::string& Name, const TEntries& Entries) const;
+    // Creates and shows the window, as the start does.
+    void CreateForm();
+    // Destroys the window, as the end does.
+    void DestroyForm();
+    // Opens FileName through "Öffnen" and the open dialog.
+    void Open(const QString& FileName);
+
+    // The recent-file entries under "Erneut öffnen", in order.
+    QStringList RecentEntries() const;
+    // The stored recent-files list, "MRU1" first.
+    QStringList StoredRecentFiles() const;
+    void StoreRecentFiles(const QStringList& FileNames) const;
+
+    // The tree as text: one line per node, indented by level, with its entry
+    // list after a colon when it has one.
+    QString TreeShape() const;
+    TDirNode* Node(const QStringList& Path) const;
+    // The file list as "caption size index" lines.
+    QStringList ListRows() const;
+
+    TTempDir FDir;
+    TRegistryFolder FRegistry;
+    TScriptedPrompts FPrompts;
+    TUiPromptsScope FPromptsScope;
+    std::unique_ptr<TfrmMain> FForm;
+};
+
+// Runs Answer on the next modal dialog or message box as soon as it is shown,
+// from within its own event loop.
+void AnswerNextModal(std::function<void(QWidget*)> Answer);
