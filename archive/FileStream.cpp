@@ -1,8 +1,21 @@
 #include "FileStream.h"
 
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <system_error>
 #include <utility>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -12,33 +25,62 @@ std::string Format(const char* Pattern, const std::string& Value) {
     return text;
 }
 
-std::FILE* OpenFile(const std::string& FileName, bool Write) {
-    const std::filesystem::path path = PathFromUtf8(FileName);
-#ifdef _WIN32
-    // The C runtime opens files shared for reading and writing.
-    return _wfopen(path.c_str(), Write ? L"wb" : L"rb");
-#else
-    return std::fopen(path.c_str(), Write ? "wb" : "rb");
-#endif
-}
-
-int SeekTo(std::FILE* Handle, std::uint64_t Position, int Origin) {
-#ifdef _WIN32
-    return _fseeki64(Handle, static_cast<__int64>(Position), Origin);
-#else
-    return fseeko(Handle, static_cast<off_t>(Position), Origin);
-#endif
-}
-
-std::uint64_t Tell(std::FILE* Handle) {
-#ifdef _WIN32
-    return static_cast<std::uint64_t>(_ftelli64(Handle));
-#else
-    return static_cast<std::uint64_t>(ftello(Handle));
-#endif
-}
-
 constexpr std::size_t CopyPiece = 256 * 1024;
+constexpr std::size_t WindowSize = 64 * 1024;
+// Larger reads go straight to the caller's buffer.
+constexpr std::size_t DirectRead = WindowSize / 2;
+
+// The few calls that differ between the systems. Files are opened shared for
+// reading and writing on both.
+#ifdef _WIN32
+int OpenFile(const std::string& FileName, bool Write) {
+    int handle = -1;
+    _wsopen_s(&handle, PathFromUtf8(FileName).c_str(),
+              Write ? _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY : _O_RDONLY | _O_BINARY,
+              _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    return handle;
+}
+long long PositionedRead(int Handle, void* Buffer, std::size_t Count, std::uint64_t Position) {
+    if (_lseeki64(Handle, static_cast<__int64>(Position), SEEK_SET) < 0)
+        return -1;
+    return _read(Handle, Buffer, static_cast<unsigned>(std::min<std::size_t>(Count, INT_MAX)));
+}
+long long WriteSome(int Handle, const void* Buffer, std::size_t Count) {
+    return _write(Handle, Buffer, static_cast<unsigned>(std::min<std::size_t>(Count, INT_MAX)));
+}
+std::uint64_t FileSize(int Handle) {
+    return static_cast<std::uint64_t>(_filelengthi64(Handle));
+}
+int CloseFile(int Handle) {
+    return _close(Handle);
+}
+#else
+int OpenFile(const std::string& FileName, bool Write) {
+    return ::open(FileName.c_str(),
+                  Write ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0666);
+}
+long long PositionedRead(int Handle, void* Buffer, std::size_t Count, std::uint64_t Position) {
+    ssize_t got;
+    do
+        got = ::pread(Handle, Buffer, Count, static_cast<off_t>(Position));
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+long long WriteSome(int Handle, const void* Buffer, std::size_t Count) {
+    ssize_t written;
+    do
+        written = ::write(Handle, Buffer, Count);
+    while (written < 0 && errno == EINTR);
+    return written;
+}
+std::uint64_t FileSize(int Handle) {
+    struct stat status {};
+    return ::fstat(Handle, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+int CloseFile(int Handle) {
+    return ::close(Handle);
+}
+#endif
 
 } // namespace
 
@@ -54,51 +96,90 @@ std::filesystem::path PathFromUtf8(const std::string& FileName) {
 }
 
 TFileStream TFileStream::OpenRead(const std::string& FileName) {
-    std::FILE* handle = OpenFile(FileName, false);
-    if (!handle)
+    const int handle = OpenFile(FileName, false);
+    if (handle < 0)
         throw EFOpenError(FileName);
-    return TFileStream(handle);
+    TFileStream stream(handle);
+    stream.FWindow = std::make_unique_for_overwrite<char[]>(WindowSize);
+    return stream;
 }
 
 TFileStream TFileStream::Create(const std::string& FileName) {
-    std::FILE* handle = OpenFile(FileName, true);
-    if (!handle)
+    const int handle = OpenFile(FileName, true);
+    if (handle < 0)
         throw EFCreateError(FileName);
     return TFileStream(handle);
 }
 
+TFileStream::TFileStream(int Handle) : FHandle(Handle) {}
+
 TFileStream::TFileStream(TFileStream&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, nullptr)) {}
+    : FHandle(std::exchange(Other.FHandle, -1)), FPosition(Other.FPosition),
+      FWindow(std::move(Other.FWindow)), FWindowStart(Other.FWindowStart),
+      FWindowSize(std::exchange(Other.FWindowSize, 0)) {}
 
 TFileStream& TFileStream::operator=(TFileStream&& Other) noexcept {
     if (this != &Other) {
-        if (FHandle)
-            std::fclose(FHandle);
-        FHandle = std::exchange(Other.FHandle, nullptr);
+        if (FHandle >= 0)
+            CloseFile(FHandle);
+        FHandle = std::exchange(Other.FHandle, -1);
+        FPosition = Other.FPosition;
+        FWindow = std::move(Other.FWindow);
+        FWindowStart = Other.FWindowStart;
+        FWindowSize = std::exchange(Other.FWindowSize, 0);
     }
     return *this;
 }
 
 TFileStream::~TFileStream() {
-    if (FHandle)
-        std::fclose(FHandle);
+    if (FHandle >= 0)
+        CloseFile(FHandle);
 }
 
 std::uint64_t TFileStream::Size() {
-    const std::uint64_t position = Tell(FHandle);
-    SeekTo(FHandle, 0, SEEK_END);
-    const std::uint64_t size = Tell(FHandle);
-    SeekTo(FHandle, position, SEEK_SET);
-    return size;
+    return FileSize(FHandle);
 }
 
 void TFileStream::Seek(std::uint64_t Position) {
-    if (SeekTo(FHandle, Position, SEEK_SET) != 0)
-        throw EReadError();
+    FPosition = Position;
+}
+
+std::size_t TFileStream::ReadAt(std::uint64_t Position, void* Buffer, std::size_t Count) {
+    std::size_t done = 0;
+    while (done < Count) {
+        const long long got = PositionedRead(FHandle, static_cast<char*>(Buffer) + done,
+                                             Count - done, Position + done);
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
-    return std::fread(Buffer, 1, Count, FHandle);
+    auto* out = static_cast<char*>(Buffer);
+    std::size_t done = 0;
+    while (done < Count) {
+        if (FPosition >= FWindowStart && FPosition < FWindowStart + FWindowSize) {
+            const std::size_t offset = std::size_t(FPosition - FWindowStart);
+            const std::size_t piece = std::min(Count - done, FWindowSize - offset);
+            std::memcpy(out + done, FWindow.get() + offset, piece);
+            done += piece;
+            FPosition += piece;
+            continue;
+        }
+        if (!FWindow || Count - done >= DirectRead) {
+            const std::size_t got = ReadAt(FPosition, out + done, Count - done);
+            done += got;
+            FPosition += got;
+            break;
+        }
+        FWindowStart = FPosition;
+        FWindowSize = ReadAt(FPosition, FWindow.get(), WindowSize);
+        if (FWindowSize == 0)
+            break;
+    }
+    return done;
 }
 
 void TFileStream::ReadBuffer(void* Buffer, std::size_t Count) {
@@ -107,12 +188,19 @@ void TFileStream::ReadBuffer(void* Buffer, std::size_t Count) {
 }
 
 void TFileStream::WriteBuffer(const void* Buffer, std::size_t Count) {
-    if (Count != 0 && std::fwrite(Buffer, 1, Count, FHandle) != Count)
-        throw EWriteError();
+    const auto* data = static_cast<const char*>(Buffer);
+    while (Count > 0) {
+        const long long written = WriteSome(FHandle, data, Count);
+        if (written <= 0)
+            throw EWriteError();
+        data += written;
+        Count -= static_cast<std::size_t>(written);
+    }
 }
 
 void TFileStream::CopyFrom(TFileStream& Source, std::uint64_t Count) {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(CopyPiece);
+    const auto buffer =
+        std::make_unique_for_overwrite<char[]>(std::min<std::uint64_t>(Count, CopyPiece));
     while (Count > 0) {
         const std::size_t piece = Count < CopyPiece ? std::size_t(Count) : CopyPiece;
         Source.ReadBuffer(buffer.get(), piece);
@@ -122,10 +210,9 @@ void TFileStream::CopyFrom(TFileStream& Source, std::uint64_t Count) {
 }
 
 void TFileStream::Close() {
-    if (!FHandle)
+    if (FHandle < 0)
         return;
-    const int result = std::fclose(std::exchange(FHandle, nullptr));
-    if (result != 0)
+    if (CloseFile(std::exchange(FHandle, -1)) != 0)
         throw EWriteError();
 }
 

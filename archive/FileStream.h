@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -61,8 +61,17 @@ class TFileStream {
     void Close();
 
   private:
-    explicit TFileStream(std::FILE* Handle) : FHandle(Handle) {}
-    std::FILE* FHandle;
+    explicit TFileStream(int Handle);
+    // Reads at Position without moving anything but our own position.
+    std::size_t ReadAt(std::uint64_t Position, void* Buffer, std::size_t Count);
+
+    int FHandle = -1;
+    std::uint64_t FPosition = 0;
+    // Read-ahead window: the small entries that follow each other in an
+    // archive are served from it without a system call each.
+    std::unique_ptr<char[]> FWindow;
+    std::uint64_t FWindowStart = 0;
+    std::size_t FWindowSize = 0;
 };
 
 // Creates a folder with all missing parents; true when it exists afterwards.

@@ -24,7 +24,8 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink) {
     if (file.IsStored()) {
         // Stored data is copied in pieces; running past the archive's end is
         // the read error, after the bytes that were there.
-        const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(CopyPiece);
+        const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
+            std::min<std::size_t>(file.UnpackedSize(), CopyPiece));
         FStream->Seek(file.DataOffset());
         for (std::uint32_t left = file.UnpackedSize(); left > 0;) {
             const std::size_t piece = std::min<std::size_t>(left, CopyPiece);
