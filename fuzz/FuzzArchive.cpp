@@ -1,0 +1,107 @@
+// Opens an archive made of arbitrary bytes, lists every entry and reads every
+// entry's content through the streaming path. Refusals and read errors are
+// answers; anything else that escapes, and every sanitizer report, is a fault.
+#include "SprReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string ArchiveFile;
+// Where the hashes go, so that the reads behind them are not optimised away.
+volatile std::uint64_t Observed;
+
+void RemoveArchiveFile() {
+    std::remove(ArchiveFile.c_str());
+}
+
+void WriteArchiveFile(const std::uint8_t* Data, std::size_t Size) {
+    std::FILE* file = std::fopen(ArchiveFile.c_str(), "wb");
+    if (!file || std::fwrite(Data, 1, Size, file) != Size || std::fclose(file) != 0) {
+        std::perror(ArchiveFile.c_str());
+        std::abort();
+    }
+}
+
+// Takes an entry's pieces as a sink of the extraction would. Every piece is
+// touched at both ends, so that a piece outside its buffer is reported, and
+// the first MiB of each entry is hashed whole; the rest of a huge zero tail
+// is only counted, so that a large UnpackedSize costs no more than a loop.
+class TCountingSink {
+  public:
+    void operator()(const std::uint8_t* Data, std::size_t Count) {
+        if (Count == 0)
+            return;
+        const std::size_t hashed = FTotal < HashLimit ? std::min(Count, HashLimit - FTotal) : 0;
+        for (std::size_t i = 0; i < hashed; ++i)
+            FHash = (FHash ^ Data[i]) * 0x100000001B3u;
+        FHash += Data[0] + Data[Count - 1];
+        FTotal += Count;
+    }
+    std::uint64_t Total() const { return FTotal; }
+    std::uint64_t Hash() const { return FHash; }
+
+  private:
+    static constexpr std::size_t HashLimit = 1 << 20;
+    std::uint64_t FTotal = 0;
+    std::uint64_t FHash = 0xCBF29CE484222325u;
+};
+
+[[noreturn]] void Fail(const char* What, int Index) {
+    std::fprintf(stderr, "entry %d: %s\n", Index, What);
+    std::abort();
+}
+
+void ReadEveryEntry(TSprReader& Reader) {
+    for (int i = 0; i < Reader.FileCount(); ++i) {
+        Observed = Reader.GetFilePath(i).size();
+        const std::uint32_t size = Reader.GetFileSize(i);
+        TCountingSink sink;
+        try {
+            const TSprEntryResult result = Reader.ReadEntry(
+                i, [&sink](const std::uint8_t* Data, std::size_t Count) { sink(Data, Count); });
+            // An entry yields exactly its UnpackedSize bytes, or none at all
+            // when its method is unknown.
+            if (sink.Total() != (result.UnknownMethod ? 0 : size))
+                Fail("content length differs from UnpackedSize", i);
+            if (result.Produced > size)
+                Fail("more bytes produced than UnpackedSize", i);
+            if (Reader.FileRecord(i).IsStored() && result.Produced != size)
+                Fail("a stored entry produced less than UnpackedSize", i);
+        } catch (const EReadError&) {
+            // Stored data that runs past the archive's end.
+        } catch (const EArchiveError&) {
+            // Packed data that runs past the archive's end.
+        }
+        Observed = sink.Hash();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // One file per process, on a RAM disk when there is one.
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path folder =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    ArchiveFile = (folder / ("kelvatar-fuzz-" + std::to_string(getpid()) + ".spr")).string();
+    std::atexit(RemoveArchiveFile);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    WriteArchiveFile(Data, Size);
+    TSprReader reader;
+    try {
+        reader.OpenArchive(ArchiveFile);
+    } catch (const EArchiveError&) {
+        return 0; // refused: a table larger than the file, a key byte of 0
+    }
+    ReadEveryEntry(reader);
+    return 0;
+}
