@@ -6,6 +6,10 @@
 #include <vector>
 
 std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPath) {
+    // The system ends a file name at a zero byte, so the file created would
+    // be another one than the path names: "d\a<0>b" would become "d/a".
+    if (EntryPath.find('\0') != std::string::npos)
+        return std::nullopt;
     std::vector<std::string_view> parts;
     std::string_view rest = EntryPath;
     while (true) {

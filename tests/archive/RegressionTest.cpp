@@ -1,0 +1,49 @@
+// Faults the fuzz targets found, each rebuilt from its crashing input as an
+// archive or a value a reader can follow.
+#include "EntryPath.h"
+#include "SprBuilder.h"
+#include "SprReader.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Zeros(std::size_t Count) {
+    return std::string(Count, '\0');
+}
+
+} // namespace
+
+// fuzz-entrypath: a zero byte inside an entry path was mapped to a disk path
+// that the system cuts at the zero, so the file written was another one.
+TEST(RegressionTest, EntryPathWithAZeroByteIsRefused) {
+    const std::string cases[] = {
+        "data\\sou" + Zeros(8) + ".mid", // the crashing input
+        "d\\a" + Zeros(1) + "b",
+        Zeros(1) + "\\x",
+        "a\\" + Zeros(1),
+    };
+    for (const std::string& entry : cases)
+        EXPECT_FALSE(EntryPathToDisk(entry)) << "entry of " << entry.size() << " bytes";
+}
+
+TEST(RegressionTest, EntryWithAZeroByteDoesNotOverwriteAnother) {
+    TTempDir dir;
+    TSprBuilder b;
+    b.AddPath("d\\a", "the real a");
+    b.AddPath("d\\a" + Zeros(1) + "b", "impostor");
+    b.Write(dir.File("archiv.spr"));
+    TSprReader reader;
+    reader.OpenArchive(dir.File("archiv.spr"));
+    std::vector<std::string> skipped;
+    reader.OnSkip = [&](const std::string& Path) { skipped.push_back(Path); };
+
+    reader.ExtractAll(dir.File("ziel"));
+    EXPECT_EQ(ReadFileBytes(dir.File("ziel/d/a")), "the real a");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "ziel/d"), {}), 1);
+    EXPECT_EQ(skipped, std::vector<std::string>{"d\\a" + Zeros(1) + "b"});
+}
