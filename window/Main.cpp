@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "SprReader.h"
 #include "StatusBar.h"
+#include "TreeLines.h"
 #include "adpMRU.h"
 
 #include <QCloseEvent>
@@ -171,6 +172,9 @@ void TfrmMain::CreateComponents() {
     Datei1 = menuItem("Datei1", QStringLiteral("&Datei"));
     ffnen1 = menuItem("ffnen1", QStringLiteral("Ö&ffnen"), QKeySequence(Qt::CTRL | Qt::Key_O));
     N1 = menuItem("N1", QStringLiteral("-"));
+    // The item keeps "-" as its text, which Qt's Fusion style would show
+    // beside the line; a separator needs no text.
+    N1->Action()->setText(QString());
     Beenden1 = menuItem("Beenden1", QStringLiteral("&Beenden"));
 
     tvDirectories = new QTreeWidget(client);
@@ -179,6 +183,9 @@ void TfrmMain::CreateComponents() {
     tvDirectories->setColumnCount(1);
     tvDirectories->setIndentation(19);
     tvDirectories->setRootIsDecorated(true);
+    auto* lines = new TTreeLinesStyle;
+    lines->setParent(tvDirectories);
+    tvDirectories->setStyle(lines);
     tvDirectories->setSortingEnabled(false);
     tvDirectories->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvDirectories->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -269,6 +276,11 @@ void TfrmMain::CreateComponents() {
 
 void TfrmMain::ArrangeComponents() {
     setWindowTitle(WindowCaption);
+    // The layout's sizes are made for an 8-point font (11 pixels high); the
+    // family is the system's own.
+    QFont font = this->font();
+    font.setPointSize(8);
+    setFont(font);
 
     Datei1->Add(ffnen1);
     Datei1->Add(Erneutffnen1);
