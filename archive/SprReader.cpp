@@ -210,9 +210,20 @@ std::string TSprReader::GetDirPath(std::uint32_t Index) const {
         return {};
     if (!FDirPaths.empty())
         return FDirPathText.substr(FDirPaths[Index].Start, FDirPaths[Index].Length);
+    // Too long to keep: collect the chain first and append the names top
+    // down, since prepending would copy the path once per level.
+    std::vector<std::uint32_t> chain;
+    std::size_t length = 0;
+    for (std::uint32_t d = Index; d != SprNoParent; d = FDirParents[d]) {
+        chain.push_back(d);
+        length += PoolString(FDirs[d].NameIndex()).size() + 1;
+    }
     std::string path;
-    for (std::uint32_t d = Index; d != SprNoParent; d = FDirParents[d])
-        path.insert(0, std::string(PoolString(FDirs[d].NameIndex())) + '\\');
+    path.reserve(length);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += PoolString(FDirs[*it].NameIndex());
+        path += '\\';
+    }
     return path;
 }
 

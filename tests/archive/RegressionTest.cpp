@@ -47,3 +47,29 @@ TEST(RegressionTest, EntryWithAZeroByteDoesNotOverwriteAnother) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "ziel/d"), {}), 1);
     EXPECT_EQ(skipped, std::vector<std::string>{"d\\a" + Zeros(1) + "b"});
 }
+
+// Not reached by fuzz-archive's small inputs, found in its coverage report:
+// directory paths too long to keep were built by prepending one name per
+// level, so listing this 42 KB archive took over half a minute per entry.
+TEST(RegressionTest, DirectoryPathsTooLongToKeepAreBuiltInOnePass) {
+    const std::string name(20000, 'x');
+    TSprBuilder b;
+    const std::uint32_t shared = b.AddString(name);
+    std::uint32_t dir = SprNoParent;
+    std::string expected;
+    for (int depth = 0; depth < 2700; ++depth) {
+        dir = b.AddDirRecord(shared, dir);
+        expected += name + "\\";
+    }
+    b.AddFileRecord({dir, shared, b.AddString(".txt"), 1, {}, "a", {}});
+    TTempDir temp;
+    b.Write(temp.File("tief.spr"));
+    TSprReader reader;
+    reader.OpenArchive(temp.File("tief.spr"));
+
+    // The paths run to 54 MB; a mismatch is reported by its length only.
+    const std::string dirPath = reader.GetDirPath(dir);
+    EXPECT_TRUE(dirPath == expected) << dirPath.size() << " bytes";
+    const std::string filePath = reader.GetFilePath(0);
+    EXPECT_TRUE(filePath == expected + name + ".txt") << filePath.size() << " bytes";
+}
