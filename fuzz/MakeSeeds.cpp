@@ -89,6 +89,8 @@ const TArchiveSeed ArchiveSeeds[] = {
          B.AddFile(B.AddDir(".."), "..", "", "up");
          B.AddFile(nameless, "a\\..\\..\\b", "/c", "slashes");
      }},
+    {"spcd-large-packed", SprSignatureD,
+     [](TSprBuilder& B) { B.AddPackedFile(0, "gross", ".txt", Text(2000)); }},
     {"spcd-unknown-method", SprSignatureD, [](TSprBuilder& B) { B.File(1).Method = "ABCD"; }},
     {"spcd-method-with-zero", SprSignatureD,
      [](TSprBuilder& B) { B.File(2).Method = std::string("SL\0X", 4); }},
@@ -207,6 +209,9 @@ int main(int argc, char** argv) {
         {"zeros", std::string(9000, '\0'), 100},
         {"short", "abcabcx", 100},
         {"empty", "", 100},
+        // Past the streaming decoder's 64 KiB output buffer, several times.
+        {"long-text", Text(2000), 100},
+        {"long-zeros", std::string(150000, '\0'), 100},
     };
     for (const TSlzxSeed& seed : slzxSeeds) {
         const std::string packed = SlzxCompress(seed.Content);
