@@ -1,22 +1,28 @@
 #include "StatusBar.h"
 
-#include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
-TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent), FText(new QLabel(this)) {
-    FText->setTextFormat(Qt::PlainText);
-    // A long text is cut off rather than widening the window.
-    FText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    addWidget(FText, 1);
+TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent) {
     setSizeGripEnabled(true);
 }
 
-QString TStatusBar::SimpleText() const {
-    return FText->text();
+void TStatusBar::SetSimpleText(const QString& Text) {
+    if (Text == FSimpleText)
+        return;
+    FSimpleText = Text;
+    update();
+    emit SimpleTextChanged(Text);
 }
 
-void TStatusBar::SetSimpleText(const QString& Text) {
-    if (Text == FText->text())
+void TStatusBar::paintEvent(QPaintEvent* Event) {
+    QStatusBar::paintEvent(Event);
+    // A temporary message, should anything show one, stands in its place.
+    if (!currentMessage().isEmpty())
         return;
-    FText->setText(Text);
-    emit SimpleTextChanged(Text);
+    QPainter painter(this);
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this) / 2 + 2;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect().adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     FSimpleText);
 }

@@ -4,21 +4,24 @@
 #include <QStatusBar>
 #include <QString>
 
-class QLabel;
-
 class TStatusBar : public QStatusBar {
     Q_OBJECT
   public:
     explicit TStatusBar(QWidget* Parent);
 
-    QString SimpleText() const;
+    const QString& SimpleText() const { return FSimpleText; }
     void SetSimpleText(const QString& Text);
 
   signals:
     void SimpleTextChanged(const QString& Text);
 
+  protected:
+    void paintEvent(QPaintEvent* Event) override;
+
   private:
-    // A permanent label rather than showMessage(): hovering a menu item sends
-    // its (empty) status tip to the status bar, which would wipe a message.
-    QLabel* FText;
+    // Drawn by the bar itself: a label would make every change of the text
+    // lay the bar out again, which a load pays for thousands of times. And a
+    // message of showMessage() would be wiped by the (empty) status tip that
+    // hovering a menu item sends.
+    QString FSimpleText;
 };

@@ -9,11 +9,15 @@
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -43,13 +47,36 @@ TEST(QtNameFilters, TurnsDescriptionPatternPairsIntoQtFilters) {
     EXPECT_EQ(QtNameFilters(""), QStringList());
 }
 
-// Presses the dialog's accept button, so to speak: QFileDialog hides accept().
-void Accept(QFileDialog* Dialog) {
-    static_cast<QDialog*>(Dialog)->accept();
-}
-
 class Prompts : public TWindowTest {
   protected:
+    // Runs Answer on the next modal widget of type TDialog, from within its
+    // own event loop, as soon as it is shown.
+    template <typename TDialog> void AnswerNext(std::function<void(TDialog*)> Answer) {
+        // Owned by the test, so that a watch that never fired ends with it.
+        auto* timer = new QTimer(&FWatches);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, Answer = std::move(Answer)] {
+            auto* dialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            Answer(dialog);
+        });
+        timer->start();
+    }
+
+    // Types Name into the dialog's file name box and confirms it, as a user
+    // does; selectFile() would depend on the focus and on the dialog's
+    // background folder reading.
+    static void TypeAndAccept(QFileDialog* Dialog, const QString& Name) {
+        auto* edit = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(Name);
+        static_cast<QDialog*>(Dialog)->accept();
+    }
+
+    QObject FWatches;
     TQtPrompts FQtPrompts;
 };
 
@@ -59,30 +86,27 @@ struct TBoxSeen {
     QStringList Buttons;
     bool Modal = false;
     bool Centred = false;
-};
 
-// Answers the next message box with OK, noting what it showed.
-void ReadAndConfirmNextBox(TBoxSeen& Seen) {
-    AnswerNextModal([&Seen](QWidget* Modal) {
-        auto* box = qobject_cast<QMessageBox*>(Modal);
-        ASSERT_NE(box, nullptr);
-        Seen.Title = box->windowTitle();
-        Seen.Text = box->text();
-        Seen.Icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            Seen.Buttons << button->text();
-        Seen.Modal = box->isModal();
+    void Read(QMessageBox* Box) {
+        Title = Box->windowTitle();
+        Text = Box->text();
+        Icon = Box->icon();
+        for (QAbstractButton* button : Box->buttons())
+            Buttons << button->text();
+        Modal = Box->isModal();
         const QPoint offset =
-            box->frameGeometry().center() - box->screen()->availableGeometry().center();
-        Seen.Centred = offset.manhattanLength() <= 2;
-        box->button(QMessageBox::Ok)->click();
-    });
-}
+            Box->frameGeometry().center() - Box->screen()->availableGeometry().center();
+        Centred = offset.manhattanLength() <= 2;
+    }
+};
 
 TEST_F(Prompts, ThePlainMessageBoxHasTitleTextNoIconAndOneOk) {
     TUiPromptsScope real(FQtPrompts);
     TBoxSeen seen;
-    ReadAndConfirmNextBox(seen);
+    AnswerNext<QMessageBox>([&](QMessageBox* Box) {
+        seen.Read(Box);
+        Box->button(QMessageBox::Ok)->click();
+    });
     ShowMessage("Bitte zuerst eine Archivdatei öffnen.");
     EXPECT_EQ(seen.Title, "Zarnovik Archiv-Explorer");
     EXPECT_EQ(seen.Text, "Bitte zuerst eine Archivdatei öffnen.");
@@ -96,18 +120,18 @@ TEST_F(Prompts, AnErrorEscapingACommandEndsInTheErrorBox) {
     CreateForm();
     TUiPromptsScope real(FQtPrompts);
     const QString missing = QString::fromStdString(FDir.File("fehlt.spr"));
-    FForm->OpenDialog1->SetFileName(missing);
     // The real open dialog takes a name that does not exist; the load then
     // fails in the reader.
-    AnswerNextModal([](QWidget* Modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->nameFilters(), QStringList{"Zarnovik Archivdateien (*.spr)"});
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        Accept(dialog);
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) {
+        EXPECT_EQ(Dialog->nameFilters(), QStringList{"Zarnovik Archivdateien (*.spr)"});
+        EXPECT_EQ(Dialog->acceptMode(), QFileDialog::AcceptOpen);
+        TypeAndAccept(Dialog, missing);
     });
     TBoxSeen seen;
-    ReadAndConfirmNextBox(seen);
+    AnswerNext<QMessageBox>([&](QMessageBox* Box) {
+        seen.Read(Box);
+        Box->button(QMessageBox::Ok)->click();
+    });
     FForm->ffnen1->Action()->trigger();
     EXPECT_EQ(seen.Title, "Zarnovik Archiv-Explorer");
     EXPECT_EQ(seen.Text, "Datei " + missing + " kann nicht geöffnet werden.");
@@ -130,21 +154,14 @@ TEST_F(Prompts, TheOpenDialogKeepsItsLastFileName) {
     const QString archive = MakeArchive("a.spr", {{"d\\f", ""}});
     CreateForm();
     TUiPromptsScope real(FQtPrompts);
-    AnswerNextModal([&](QWidget* Modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(archive);
-        Accept(dialog);
-    });
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) { TypeAndAccept(Dialog, archive); });
     FForm->ffnen1->Action()->trigger();
     EXPECT_EQ(TreeShape(), "a.spr\n  d: 0\n");
 
     QString offered;
-    AnswerNextModal([&](QWidget* Modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        offered = dialog->selectedFiles().value(0);
-        dialog->reject();
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) {
+        offered = Dialog->selectedFiles().value(0);
+        Dialog->reject();
     });
     FForm->ffnen1->Action()->trigger();
     EXPECT_EQ(offered, archive);
@@ -157,45 +174,40 @@ TEST_F(Prompts, TheSaveDialogRefusesAFolderThatDoesNotExist) {
     const QString inMissingFolder = QString::fromStdString(FDir.File("fehlt/start.png"));
     const QString valid = QString::fromStdString(FDir.File("start.png"));
     FForm->SaveDialog1->SetFileName(QStringLiteral("start.png"));
-    AnswerNextModal([&](QWidget* Modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        // The refusal shows a warning; confirm it, then choose a valid name.
-        AnswerNextModal([&, dialog](QWidget* Warning) {
-            EXPECT_NE(qobject_cast<QMessageBox*>(Warning), nullptr);
-            qobject_cast<QMessageBox*>(Warning)->accept();
-            EXPECT_TRUE(dialog->isVisible());
-            dialog->selectFile(valid);
-            Accept(dialog);
+    bool warned = false;
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) {
+        EXPECT_EQ(Dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(Dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        // The refusal shows a warning over the dialog, which stays open.
+        AnswerNext<QMessageBox>([&, Dialog](QMessageBox* Warning) {
+            warned = true;
+            Warning->accept();
+            EXPECT_TRUE(Dialog->isVisible());
+            TypeAndAccept(Dialog, valid);
         });
-        dialog->selectFile(inMissingFolder);
-        Accept(dialog);
+        TypeAndAccept(Dialog, inMissingFolder);
     });
     ASSERT_TRUE(FForm->SaveDialog1->Execute());
+    EXPECT_TRUE(warned);
     EXPECT_EQ(FForm->SaveDialog1->FileName(), valid);
-    EXPECT_EQ(FForm->SaveDialog1->Folder(), QString::fromStdString(FDir.Path().string()));
+    EXPECT_EQ(QDir(FForm->SaveDialog1->Folder()), QDir(FDir.Path()));
 }
 
 TEST_F(Prompts, TheFolderDialogReturnsAFolderAndKeepsIt) {
     CreateForm();
     TUiPromptsScope real(FQtPrompts);
     const QString folder = QString::fromStdString(FDir.Path().string());
-    AnswerNextModal([&](QWidget* Modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(Modal);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-        dialog->selectFile(folder);
-        Accept(dialog);
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) {
+        EXPECT_EQ(Dialog->fileMode(), QFileDialog::Directory);
+        TypeAndAccept(Dialog, folder);
     });
     ASSERT_TRUE(FForm->PBFolderDialog1->Execute());
     EXPECT_EQ(QDir(FForm->PBFolderDialog1->Folder()), QDir(folder));
 
     QString startsIn;
-    AnswerNextModal([&](QWidget* Modal) {
-        startsIn = qobject_cast<QFileDialog*>(Modal)->directory().absolutePath();
-        qobject_cast<QFileDialog*>(Modal)->reject();
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) {
+        startsIn = Dialog->directory().absolutePath();
+        Dialog->reject();
     });
     EXPECT_FALSE(FForm->PBFolderDialog1->Execute());
     EXPECT_EQ(QDir(startsIn), QDir(folder));

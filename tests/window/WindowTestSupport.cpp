@@ -6,8 +6,6 @@
 #include "Registry.h"
 #include "SprBuilder.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -145,18 +143,4 @@ QStringList TWindowTest::ListRows() const {
                     QString::number(item->data(0, Qt::UserRole).toInt());
     }
     return rows;
-}
-
-void AnswerNextModal(std::function<void(QWidget*)> Answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        Answer(modal);
-    });
-    timer->start();
 }

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -18,8 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class QWidget;
 
 inline void PrintTo(const QString& S, std::ostream* Out) {
     *Out << '"' << S.toStdString() << '"';
@@ -93,7 +90,3 @@ class TWindowTest : public testing::Test {
     TUiPromptsScope FPromptsScope;
     std::unique_ptr<TfrmMain> FForm;
 };
-
-// Runs Answer on the next modal dialog or message box as soon as it is shown,
-// from within its own event loop.
-void AnswerNextModal(std::function<void(QWidget*)> Answer);
