@@ -1,0 +1,195 @@
+// Loading a large archive into the explorer window, against a bare reader
+// listing of the same archive; selecting a large directory; and a directory
+// with very many subdirectories, which must not make a load quadratic.
+#include "Application.h"
+#include "Dialogs.h"
+#include "Main.h"
+#include "MenuItem.h"
+#include "Registry.h"
+#include "SprBuilder.h"
+#include "SprReader.h"
+#include "TempDir.h"
+#include "UiPrompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Entries = 200'000;
+constexpr int Groups = 50;
+constexpr int FoldersPerGroup = 99; // 50 + 50 * 99 = 5,000 directories
+constexpr int LargeDirectoryFiles = 50'000;
+
+TTempDir& BenchDir() {
+    static TTempDir dir;
+    return dir;
+}
+
+// 200,000 entries in 5,000 directories of two levels; the first folder holds
+// 50,000 files, the other 4,949 share the rest; files of one directory stand
+// together.
+const std::string& LargeArchive() {
+    static const std::string file = [] {
+        TSprBuilder b;
+        std::vector<std::uint32_t> folders;
+        for (int g = 0; g < Groups; ++g) {
+            const auto group = b.AddDir("gruppe" + std::to_string(g));
+            for (int f = 0; f < FoldersPerGroup; ++f)
+                folders.push_back(b.AddDir("ordner" + std::to_string(f), group));
+        }
+        const auto rest = std::size_t(Entries - LargeDirectoryFiles);
+        const std::size_t others = folders.size() - 1;
+        int entry = 0;
+        for (; entry < LargeDirectoryFiles; ++entry)
+            b.AddFile(folders[0], "datei_" + std::to_string(entry), ".dat", "");
+        for (std::size_t k = 0; k < others; ++k) {
+            const std::size_t count = rest / others + (k < rest % others ? 1 : 0);
+            for (std::size_t i = 0; i < count; ++i, ++entry)
+                b.AddFile(folders[k + 1], "datei_" + std::to_string(entry), ".dat", "");
+        }
+        const std::string name = BenchDir().File("large.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+// One directory with Count subdirectories, one file in each.
+std::string WideArchive(int Count) {
+    TSprBuilder b;
+    const auto wide = b.AddDir("breit");
+    for (int k = 0; k < Count; ++k)
+        b.AddFile(b.AddDir("unter" + std::to_string(k), wide), "datei", ".dat", "");
+    const std::string name = BenchDir().File("wide" + std::to_string(Count) + ".spr");
+    b.Write(name);
+    return name;
+}
+
+// Answers the open dialog with one file name, every time.
+class TOpenAnswer : public TUiPrompts {
+  public:
+    explicit TOpenAnswer(const std::string& FileName)
+        : FFileName(QString::fromStdString(FileName)) {}
+    bool ExecuteFileDialog(TFileDialog& Dialog) override {
+        Dialog.SetFileName(FFileName);
+        return true;
+    }
+    bool ExecuteFolderDialog(TPBFolderDialog&) override { return false; }
+    void ShowMessage(const QString&) override {}
+    void ShowError(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
+
+  private:
+    QString FFileName;
+};
+
+// The window as the program shows it, opening FileName through "Öffnen".
+class TLoadedWindow {
+  public:
+    explicit TLoadedWindow(const std::string& FileName) : FAnswer(FileName), FScope(FAnswer) {
+        frmMain = new TfrmMain;
+        frmMain->show();
+        QCoreApplication::processEvents();
+    }
+    ~TLoadedWindow() { delete frmMain; }
+    TLoadedWindow(const TLoadedWindow&) = delete;
+    TLoadedWindow& operator=(const TLoadedWindow&) = delete;
+
+    void Load() { frmMain->ffnen1->Action()->trigger(); }
+
+  private:
+    TOpenAnswer FAnswer;
+    TUiPromptsScope FScope;
+};
+
+double Seconds(std::chrono::steady_clock::duration Duration) {
+    return std::chrono::duration<double>(Duration).count();
+}
+
+std::size_t ListArchive(const std::string& FileName) {
+    TSprReader reader;
+    reader.OpenArchive(FileName);
+    std::size_t bytes = 0;
+    for (int i = 0; i < reader.FileCount(); ++i)
+        bytes += reader.GetFilePath(i).size() + reader.GetFileSize(i);
+    return bytes;
+}
+
+// The iteration time is the window's load; the counters give the bare
+// listing measured in the same iteration and the ratio of the two.
+void BM_LoadAgainstListing(benchmark::State& State) {
+    const std::string& file = LargeArchive();
+    TLoadedWindow window(file);
+    double loadTotal = 0, listingTotal = 0;
+    for (auto _ : State) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ListArchive(file));
+        const auto t1 = std::chrono::steady_clock::now();
+        window.Load();
+        const auto t2 = std::chrono::steady_clock::now();
+        listingTotal += Seconds(t1 - t0);
+        loadTotal += Seconds(t2 - t1);
+        State.SetIterationTime(Seconds(t2 - t1));
+    }
+    const double n = double(State.iterations());
+    State.counters["listing_ms"] = listingTotal / n * 1000;
+    State.counters["load_ms"] = loadTotal / n * 1000;
+    State.counters["load/listing"] = loadTotal / listingTotal;
+    State.counters["entries"] = frmMain->Reader().FileCount();
+}
+BENCHMARK(BM_LoadAgainstListing)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Selecting the folder of 50,000 files after another one: the list is filled,
+// sorted and drawn.
+void BM_SelectLargeDirectory(benchmark::State& State) {
+    TLoadedWindow window(LargeArchive());
+    window.Load();
+    QTreeWidgetItem* group = frmMain->tvDirectories->topLevelItem(0)->child(0);
+    QTreeWidgetItem* large = group->child(0);
+    QTreeWidgetItem* small = group->child(1);
+    for (auto _ : State) {
+        State.PauseTiming();
+        frmMain->tvDirectories->setCurrentItem(small);
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
+        frmMain->tvDirectories->setCurrentItem(large);
+        QCoreApplication::processEvents();
+    }
+    State.counters["items"] = frmMain->lvFiles->topLevelItemCount();
+}
+BENCHMARK(BM_SelectLargeDirectory)->Unit(benchmark::kMillisecond);
+
+// Loading one directory with 10,000 and with 20,000 subdirectories: twice the
+// subdirectories should cost about twice the time, not four times.
+void BM_LoadWideDirectory(benchmark::State& State) {
+    const int count = int(State.range(0));
+    TLoadedWindow window(WideArchive(count));
+    for (auto _ : State)
+        window.Load();
+    State.counters["per_subdir"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadWideDirectory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    TApplication application(argc, argv);
+    application.SetUp();
+    // The recent-files list of these runs stays out of the user's settings.
+    TRegistry::SetStorageFolder(QString::fromStdString(BenchDir().File("registry")));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
