@@ -18,12 +18,16 @@ TMenuItem::~TMenuItem() {
 }
 
 QString TMenuItem::Caption() const {
-    return FAction->text();
+    return FCaption;
 }
 
 void TMenuItem::SetCaption(const QString& Value) {
-    FAction->setText(Value);
-    FAction->setSeparator(Value == QStringLiteral("-"));
+    if (Value == FCaption)
+        return;
+    FCaption = Value;
+    const bool separator = Value == QStringLiteral("-");
+    FAction->setSeparator(separator);
+    FAction->setText(separator ? QString() : Value);
 }
 
 QKeySequence TMenuItem::ShortCut() const {

@@ -22,7 +22,9 @@ class TMenuItem : public TComponent {
     // of this item or of one of its sub-items: Qt still uses their widgets.
     ~TMenuItem() override;
 
-    // "&" marks the access key, "&&" shows an "&".
+    // "&" marks the access key, "&&" shows an "&". A separator keeps "-" as
+    // its caption; its action shows no text, which some styles would draw
+    // beside the line.
     QString Caption() const;
     void SetCaption(const QString& Value);
     QKeySequence ShortCut() const;
@@ -52,6 +54,7 @@ class TMenuItem : public TComponent {
     virtual void Click();
 
   private:
+    QString FCaption;
     QAction* FAction;
     // Made with the first sub-item and kept: a click in it may still be
     // running when its last sub-item goes.

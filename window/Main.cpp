@@ -172,9 +172,6 @@ void TfrmMain::CreateComponents() {
     Datei1 = menuItem("Datei1", QStringLiteral("&Datei"));
     ffnen1 = menuItem("ffnen1", QStringLiteral("Ö&ffnen"), QKeySequence(Qt::CTRL | Qt::Key_O));
     N1 = menuItem("N1", QStringLiteral("-"));
-    // The item keeps "-" as its text, which Qt's Fusion style would show
-    // beside the line; a separator needs no text.
-    N1->Action()->setText(QString());
     Beenden1 = menuItem("Beenden1", QStringLiteral("&Beenden"));
 
     tvDirectories = new QTreeWidget(client);

@@ -188,8 +188,10 @@ TEST_F(MainWindow, HasItsMenuTree) {
     using TRows = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(FForm->Datei1->Caption(), "&Datei");
     EXPECT_EQ(rows(FForm->Datei1),
-              (TRows{{"Ö&ffnen", "Strg+O"}, {"Erneut öffnen", ""}, {"", ""}, {"&Beenden", ""}}));
+              (TRows{{"Ö&ffnen", "Strg+O"}, {"Erneut öffnen", ""}, {"-", ""}, {"&Beenden", ""}}));
+    // A separator draws its line only: no "-" beside it.
     EXPECT_TRUE(FForm->N1->Action()->isSeparator());
+    EXPECT_EQ(FForm->N1->Action()->text(), "");
     EXPECT_EQ(FForm->Extract1->Caption(), "&Entpacken");
     EXPECT_EQ(rows(FForm->Extract1),
               (TRows{{"Gewählte Datei...", "Strg+X"}, {"Alle Dateien...", "Strg+A"}}));
