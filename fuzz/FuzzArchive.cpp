@@ -3,6 +3,7 @@
 // answers; anything else that escapes, and every sanitizer report, is a fault.
 #include "SprReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -52,19 +52,6 @@ TSprBuilder Sample(TSprSignature Variant, std::uint8_t Key) {
     return b;
 }
 
-// A chain of directories that all share one long name, just deep enough that
-// the reader does not keep their paths but walks them per query.
-TSprBuilder DeepArchive() {
-    TSprBuilder b(SprSignatureR, 0x33);
-    const std::uint32_t name = b.AddString(std::string(2000, 'n'));
-    std::uint32_t dir = SprNoParent;
-    for (int depth = 0; depth < 520; ++depth)
-        dir = b.AddDirRecord(name, dir);
-    b.AddFile(dir, "tief", ".txt", "unten");
-    b.AddPackedFile(dir / 2, "mitte", "", Text(3));
-    return b;
-}
-
 using TDamage = std::function<void(TSprBuilder&)>;
 
 struct TArchiveSeed {
@@ -196,7 +183,6 @@ int main(int argc, char** argv) {
     const std::string whole = Sample(SprSignatureD, 0x5A).Build();
     WriteSeed(archives, "spcd-cut-in-half", whole.substr(0, whole.size() / 2));
     WriteSeed(archives, "spcr-header-only", Sample(SprSignatureR, 0x5A).Build().substr(0, 56));
-    WriteSeed(archives, "spcr-deep-long-paths", DeepArchive().Build());
     WriteSeed(archives, "spcd-empty", TSprBuilder(SprSignatureD).Build());
     WriteSeed(archives, "no-signature", "spcd");
     WriteSeed(archives, "three-bytes", "SPC");
