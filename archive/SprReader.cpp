@@ -6,9 +6,10 @@
 
 namespace {
 
-// Directory paths longer than this in total are walked per query instead of
-// being kept: only a hostile archive gets there.
-constexpr std::uint64_t DirPathBudget = 256u << 20;
+// Directory paths longer in total than this, or than 16 times the archive,
+// are walked per query instead of being kept: only a hostile archive gets
+// there, and a small one must not make the reader build a huge text.
+constexpr std::uint64_t DirPathBudget = 16u << 20;
 
 // From this size on the file table is unscrambled on a thread of its own.
 constexpr std::size_t ParallelTableSize = 4u << 20;
@@ -190,7 +191,7 @@ void TSprReader::IndexDirectories() {
 
     FDirPathText.clear();
     FDirPaths.clear();
-    if (total > DirPathBudget)
+    if (total > std::max(DirPathBudget, FArchiveSize * 16))
         return;
     FDirPathText.reserve(total);
     FDirPaths.assign(FDirCount, {});
