@@ -92,6 +92,18 @@ QString ArchiveNodeText(const QString& FileName) {
     return FileName.mid(last + 1);
 }
 
+const QString NoArchiveText = QStringLiteral("Bitte zuerst eine Archivdatei öffnen.");
+
+constexpr int ExtractPanelHeight = 89;
+
+// The progress panel centred on the window's outer size (frame, caption and
+// menu bar included) but placed in client coordinates, so it sits a little
+// right of and below the client area's centre. The division truncates
+// toward zero: a panel one pixel wider than the window starts at 0.
+QPoint ExtractPanelPlace(QSize Outer, QSize Panel) {
+    return {(Outer.width() - Panel.width()) / 2, (Outer.height() - Panel.height()) / 2};
+}
+
 QString Decoded(std::string_view Bytes) {
     return QString::fromStdString(Cp1252ToUtf8(Bytes));
 }
@@ -113,19 +125,19 @@ class TDrawingSuspended {
 
 } // namespace
 
-// A command that runs message-loop passes: Open and the recent files are
-// unavailable meanwhile, and a close requested meanwhile takes effect once
-// the command has returned.
+// A command that runs message-loop passes: what would unload the archive or
+// start the same command again is unavailable meanwhile, and a close
+// requested meanwhile takes effect once the command has returned.
 class TfrmMain::TPassScope {
   public:
-    explicit TPassScope(TfrmMain& Form) : FForm(Form) {
-        FForm.FInPasses = true;
-        FForm.UpdateOpenCommands();
+    TPassScope(TfrmMain& Form, TPasses Passes) : FForm(Form), FPrevious(Form.FPasses) {
+        FForm.FPasses = Passes;
+        FForm.UpdateCommands();
     }
     ~TPassScope() {
-        FForm.FInPasses = false;
-        FForm.UpdateOpenCommands();
-        if (FForm.FCloseRequested) {
+        FForm.FPasses = FPrevious;
+        FForm.UpdateCommands();
+        if (FForm.FPasses == TPasses::None && FForm.FCloseRequested) {
             FForm.FCloseRequested = false;
             QMetaObject::invokeMethod(&FForm, &QWidget::close, Qt::QueuedConnection);
         }
@@ -135,6 +147,7 @@ class TfrmMain::TPassScope {
 
   private:
     TfrmMain& FForm;
+    TPasses FPrevious;
 };
 
 TfrmMain::TfrmMain(QWidget* Parent)
@@ -233,6 +246,8 @@ void TfrmMain::CreateComponents() {
     lbExtract = new QLabel(pnExtract);
     lbExtract->setObjectName(QStringLiteral("lbExtract"));
     lbExtract->setGeometry(16, 8, 257, 13);
+    // Fixed, so that the new text of every entry asks for no layout.
+    lbExtract->setFixedSize(257, 13);
     lbExtract->setTextFormat(Qt::PlainText);
     btCancel = new QPushButton(QStringLiteral("Abbrechen"), pnExtract);
     btCancel->setObjectName(QStringLiteral("btCancel"));
@@ -338,18 +353,39 @@ void TfrmMain::BindEvents() {
     };
     ffnen1->SetOnClick(command(&TfrmMain::ffnen1Click));
     Beenden1->SetOnClick(command(&TfrmMain::Beenden1Click));
+    Selectedfile1->SetOnClick(command(&TfrmMain::Selectedfile1Click));
+    Allfiles1->SetOnClick(command(&TfrmMain::Allfiles1Click));
     AboutKelvatar1->SetOnClick(command(&TfrmMain::AboutKelvatar1Click));
+    connect(btCancel, &QPushButton::clicked, this,
+            [this] { RunCommand([&] { btCancelClick(); }); });
     connect(tvDirectories, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* Current) {
                 RunCommand([&] { tvDirectoriesChange(tvDirectories, Current); });
             });
+    // The list's double-click: see eventFilter.
+    lvFiles->viewport()->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    // A double-click anywhere in the list runs "Gewählte Datei...", also
+    // where there is no item (which refuses when nothing is loaded); Qt's
+    // itemDoubleClicked fires on items only.
+    if (Watched == lvFiles->viewport() && Event->type() == QEvent::MouseButtonDblClick)
+        RunCommand([this] { Selectedfile1Click(); });
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TfrmMain::FormCreate() {
     FArchiveLoaded = false;
     FReader = std::make_unique<TSprReader>();
+    // An unknown packing method is told in the plain message box, and the
+    // extraction goes on.
+    FReader->OnNotice = [](const std::string& Message) {
+        ShowMessage(QString::fromStdString(Message));
+    };
+    FReader->OnSkip = [this](const std::string&) { ++FSkipped; };
     FRecentAvailable = Erneutffnen1->Count() > 0;
-    UpdateOpenCommands();
+    UpdateCommands();
 }
 
 void TfrmMain::FormDestroy() {
@@ -358,7 +394,7 @@ void TfrmMain::FormDestroy() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
-    if (FInPasses) {
+    if (FPasses != TPasses::None) {
         FCloseRequested = true;
         Event->ignore();
         return;
@@ -385,13 +421,16 @@ void TfrmMain::adpMRU1Click(TObject*, const QString& FileName) {
     LoadArchive(FileName);
 }
 
-void TfrmMain::UpdateOpenCommands() {
-    ffnen1->SetEnabled(!FInPasses);
-    Erneutffnen1->SetEnabled(FRecentAvailable && !FInPasses);
+void TfrmMain::UpdateCommands() {
+    const bool inPasses = FPasses != TPasses::None;
+    ffnen1->SetEnabled(!inPasses);
+    Erneutffnen1->SetEnabled(FRecentAvailable && !inPasses);
+    // A second run would share the panel with the first.
+    Allfiles1->SetEnabled(FPasses != TPasses::ExtractAll);
 }
 
 void TfrmMain::LoadArchive(const QString& FileName) {
-    TPassScope passes(*this);
+    TPassScope passes(*this, TPasses::Load);
     UnloadArchive();
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen..."));
     FReader->OpenArchive(FileName.toStdString());
@@ -420,7 +459,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     ShowFileCount();
     adpMRU1->AddItem(FileName);
     FRecentAvailable = true;
-    UpdateOpenCommands();
+    UpdateCommands();
     FArchiveLoaded = true;
 }
 
@@ -489,6 +528,94 @@ void TfrmMain::tvDirectoriesChange(QObject*, QTreeWidgetItem* Item) {
         items.push_back(item);
     }
     lvFiles->addTopLevelItems(items);
+}
+
+void TfrmMain::Selectedfile1Click() {
+    ExtractSelectedFile();
+}
+
+void TfrmMain::Allfiles1Click() {
+    ExtractAllFiles();
+}
+
+void TfrmMain::btCancelClick() {
+    FCancelled = true;
+}
+
+void TfrmMain::ExtractSelectedFile() {
+    if (!FArchiveLoaded) {
+        ShowMessage(NoArchiveText);
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = lvFiles->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int index = selected.first()->data(0, Qt::UserRole).toInt();
+    SaveDialog1->SetFileName(Decoded(GetNamePart(FReader->GetFilePath(index))));
+    if (!SaveDialog1->Execute())
+        return;
+    StatusBar1->SetSimpleText(QStringLiteral("Extracting ") + Decoded(FReader->GetFilePath(index)) +
+                              QStringLiteral("..."));
+    // Shown now: no message-loop pass runs until the file is written.
+    StatusBar1->repaint();
+    try {
+        FReader->ExtractFile(index, SaveDialog1->FileName().toStdString());
+    } catch (...) {
+        // The error ends the command, but the status line need not go on
+        // claiming that it extracts.
+        ShowFileCount();
+        throw;
+    }
+    ShowFileCount();
+}
+
+void TfrmMain::ExtractAllFiles() {
+    if (!FArchiveLoaded) {
+        ShowMessage(NoArchiveText);
+        return;
+    }
+    if (!PBFolderDialog1->Execute() || PBFolderDialog1->Folder().isEmpty())
+        return;
+    FCancelled = false;
+    FSkipped = 0;
+    lbExtract->setText(QString());
+    pbProgress->setMinimum(0);
+    pbProgress->setMaximum(FReader->FileCount());
+    pbProgress->setValue(0);
+    pnExtract->resize(pnExtract->width(), ExtractPanelHeight);
+    pnExtract->move(ExtractPanelPlace(frmMain->frameGeometry().size(), pnExtract->size()));
+    pnExtract->show();
+    FReader->OnProgress = [this](TSprReader* Sender, const std::string& FileName) {
+        return ExtractProgress(Sender, FileName);
+    };
+
+    TPassScope passes(*this, TPasses::ExtractAll);
+    try {
+        FReader->ExtractAll(PBFolderDialog1->Folder().toStdString());
+    } catch (...) {
+        // The error ends the run; the window is not left half-way.
+        pnExtract->hide();
+        ShowFileCount();
+        throw;
+    }
+    pnExtract->hide();
+    // Still inside the run's scope, so that a close asked for meanwhile
+    // waits for the box as well.
+    if (FSkipped == 1)
+        ShowMessage(QStringLiteral(
+            "1 Eintrag wurde nicht entpackt, weil sein Pfad aus dem Zielordner führt."));
+    else if (FSkipped > 1)
+        ShowMessage(
+            QStringLiteral("%1 Einträge wurden nicht entpackt, weil ihr Pfad aus dem Zielordner "
+                           "führt.")
+                .arg(FSkipped));
+}
+
+bool TfrmMain::ExtractProgress(TSprReader*, const std::string& FileName) {
+    lbExtract->setText(Decoded(FileName));
+    pbProgress->setValue(pbProgress->value() + 1);
+    QCoreApplication::processEvents();
+    return FCancelled;
 }
 
 std::string GetNamePart(std::string_view Path) {

@@ -67,9 +67,12 @@ class TfrmMain : public QMainWindow, public TComponent {
 
   protected:
     void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
     class TPassScope;
+    // The command whose message-loop passes are running.
+    enum class TPasses { None, Load, ExtractAll };
 
     void CreateComponents();
     void ArrangeComponents();
@@ -83,6 +86,9 @@ class TfrmMain : public QMainWindow, public TComponent {
     void AboutKelvatar1Click();
     void adpMRU1Click(TObject* Sender, const QString& FileName);
     void tvDirectoriesChange(QObject* Sender, QTreeWidgetItem* Node);
+    void Selectedfile1Click();
+    void Allfiles1Click();
+    void btCancelClick();
 
     void LoadArchive(const QString& FileName);
     void UnloadArchive();
@@ -90,9 +96,13 @@ class TfrmMain : public QMainWindow, public TComponent {
     TDirNode* ForceDirNode(TDirNode* Node, std::string_view Path);
     TDirNode* FindChildNode(TDirNode* Node, std::string_view Name) const;
 
+    void ExtractSelectedFile();
+    void ExtractAllFiles();
+    bool ExtractProgress(TSprReader* Sender, const std::string& FileName);
+
     // Open and "Erneut öffnen" are unavailable while a command runs
-    // message-loop passes.
-    void UpdateOpenCommands();
+    // message-loop passes, "Alle Dateien..." while extract-all runs them.
+    void UpdateCommands();
 
     std::unique_ptr<TSprReader> FReader;
     bool FArchiveLoaded = false;
@@ -100,10 +110,14 @@ class TfrmMain : public QMainWindow, public TComponent {
     std::vector<std::unique_ptr<TEntryList>> FEntryLists;
     // "Erneut öffnen" has entries to offer (or had, once a load completed).
     bool FRecentAvailable = false;
-    // A command is inside its message-loop passes.
-    bool FInPasses = false;
+    TPasses FPasses = TPasses::None;
     // The window was asked to close during such a command.
     bool FCloseRequested = false;
+    // Cancel was clicked since the current (or last) extract-all started.
+    bool FCancelled = false;
+    // Entries of the current extract-all not written because their path
+    // would leave the folder.
+    int FSkipped = 0;
 };
 
 // The window, once it has been created.

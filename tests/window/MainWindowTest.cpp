@@ -246,6 +246,7 @@ TEST_F(MainWindow, ShortcutsReachTheMenuWhereverTheFocusIs) {
         focus->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focus);
         FPrompts.FileAnswers.push_back(std::nullopt);
+        FPrompts.FolderAnswers.push_back(std::nullopt);
         for (Qt::Key key : {Qt::Key_O, Qt::Key_X, Qt::Key_A})
             QTest::keyClick(focus, key, Qt::ControlModifier);
         const std::string where = focus->objectName().toStdString();
@@ -253,7 +254,10 @@ TEST_F(MainWindow, ShortcutsReachTheMenuWhereverTheFocusIs) {
         EXPECT_EQ(counter.Runs[FForm->Selectedfile1], 1) << where;
         EXPECT_EQ(counter.Runs[FForm->Allfiles1], 1) << where;
     }
+    // Open's dialog and the folder dialog each time; no list item was
+    // selected, so the single-file command asked for nothing.
     EXPECT_EQ(FPrompts.FileRequests.size(), 3u);
+    EXPECT_EQ(FPrompts.FolderRequests, 2);
 }
 
 TEST_F(MainWindow, ErneutOeffnenIsGreyedOnAFirstStartAndEnabledAfterALoad) {

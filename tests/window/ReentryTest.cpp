@@ -1,9 +1,12 @@
-// Commands chosen while a load runs its message-loop passes.
+// Commands chosen while a load or an extract-all runs its message-loop passes.
 #include "MenuItem.h"
+#include "SprBuilder.h"
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QProgressBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -11,8 +14,8 @@ namespace {
 
 class Reentry : public TWindowTest {
   protected:
-    // Runs During in the first message-loop pass of the next load.
-    static void DuringTheNextLoad(std::function<void()> During) {
+    // Runs During in the first message-loop pass of the next command.
+    static void DuringTheNextPass(std::function<void()> During) {
         QMetaObject::invokeMethod(qApp, std::move(During), Qt::QueuedConnection);
     }
 
@@ -29,7 +32,7 @@ TEST_F(Reentry, OpenAndRecentFilesAreUnavailableWhileALoadRuns) {
     ASSERT_TRUE(FForm->Erneutffnen1->Enabled());
 
     bool ran = false;
-    DuringTheNextLoad([&] {
+    DuringTheNextPass([&] {
         ran = true;
         EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Archiv wird geladen... (0/4)");
         EXPECT_FALSE(FForm->tvDirectories->updatesEnabled());
@@ -55,8 +58,8 @@ TEST_F(Reentry, SelectingANodeDuringALoadListsWhatIsPlacedSoFar) {
     CreateForm();
     QStringList rows;
     // The pass for b runs after both entries of a were placed.
-    DuringTheNextLoad([&] {
-        DuringTheNextLoad([&] {
+    DuringTheNextPass([&] {
+        DuringTheNextPass([&] {
             FForm->tvDirectories->setCurrentItem(Node({"a"}));
             rows = ListRows();
         });
@@ -69,7 +72,7 @@ TEST_F(Reentry, ACloseDuringALoadTakesEffectWhenTheLoadHasReturned) {
     const QString archive = MakeArchive("a.spr", ThreeDirectories());
     CreateForm();
     bool closed = true;
-    DuringTheNextLoad([&] {
+    DuringTheNextPass([&] {
         closed = FForm->close();
         EXPECT_TRUE(FForm->isVisible());
     });
@@ -84,6 +87,77 @@ TEST_F(Reentry, ACloseDuringALoadTakesEffectWhenTheLoadHasReturned) {
     // The end writes the list with the archive that the load completed.
     DestroyForm();
     EXPECT_EQ(StoredRecentFiles(), QStringList{archive});
+}
+
+// Extract-all runs a message-loop pass before each entry; the first pass
+// comes before the first entry is written.
+TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
+    const QString earlier = MakeArchive("alt.spr", {{"x\\y", ""}});
+    const QString archive =
+        MakeArchive("a.spr", {{"a\\1", "eins"}, {"b\\2", "zwei"}, {"a\\3", "drei"}});
+    CreateForm();
+    Open(earlier);
+    Open(archive);
+    const QString shape = TreeShape();
+    const std::filesystem::path out = FDir.Path() / "aus";
+    const QString single = QString::fromStdString(FDir.File("einzeln"));
+
+    bool ran = false;
+    DuringTheNextPass([&] {
+        ran = true;
+        EXPECT_FALSE(FForm->ffnen1->Enabled());
+        EXPECT_FALSE(FForm->Erneutffnen1->Enabled());
+        EXPECT_FALSE(FForm->Allfiles1->Enabled());
+        EXPECT_TRUE(FForm->Selectedfile1->Enabled());
+        // The ways to a load or a second run do nothing.
+        QTest::keyClick(FForm.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(FForm.get(), Qt::Key_A, Qt::ControlModifier);
+        FForm->ffnen1->Action()->trigger();
+        FForm->Erneutffnen1->Action()->trigger();
+        FForm->Allfiles1->Action()->trigger();
+        // What only reads works: the tree, the list and the single file.
+        FForm->tvDirectories->setCurrentItem(Node({"b"}));
+        EXPECT_EQ(ListRows(), QStringList{"2 4 1"});
+        FForm->lvFiles->setCurrentItem(FForm->lvFiles->topLevelItem(0));
+        FPrompts.FileAnswers.push_back(single);
+        FForm->Selectedfile1->Action()->trigger();
+    });
+    ExtractAll(out);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ReadFileBytes(single.toStdString()), "zwei");
+    EXPECT_EQ(FilesBelow(out), (std::map<std::string, std::string>{
+                                   {"a/1", "eins"}, {"b/2", "zwei"}, {"a/3", "drei"}}));
+    EXPECT_EQ(FPrompts.FileRequests.size(), 3u); // two opens and the single file
+    EXPECT_EQ(FPrompts.FolderRequests, 1);
+    EXPECT_EQ(TreeShape(), shape);
+    EXPECT_EQ(RecentEntries(), QStringList({archive, earlier}));
+    EXPECT_TRUE(FForm->ffnen1->Enabled());
+    EXPECT_TRUE(FForm->Erneutffnen1->Enabled());
+    EXPECT_TRUE(FForm->Allfiles1->Enabled());
+    EXPECT_TRUE(FPrompts.Errors.isEmpty());
+}
+
+TEST_F(Reentry, ACloseDuringExtractAllTakesEffectWhenTheRunHasReturned) {
+    const QString archive = MakeArchive("a.spr", {{"a\\1", "eins"}, {"a\\2", "zwei"}});
+    CreateForm();
+    Open(archive);
+    const std::filesystem::path out = FDir.Path() / "aus";
+    bool closed = true;
+    DuringTheNextPass([&] {
+        closed = FForm->close();
+        EXPECT_TRUE(FForm->isVisible());
+    });
+    ExtractAll(out);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(FForm->isVisible());
+    // Not cancelled: the run went to its end.
+    EXPECT_EQ(FilesBelow(out),
+              (std::map<std::string, std::string>{{"a/1", "eins"}, {"a/2", "zwei"}}));
+    EXPECT_EQ(FForm->pbProgress->value(), 2);
+    EXPECT_FALSE(FForm->pnExtract->isVisible());
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FForm->isVisible());
 }
 
 TEST_F(Reentry, ACloseOutsideALoadTakesEffectAtOnce) {

@@ -15,6 +15,21 @@ const QString RecentFilesKey = QStringLiteral("\\Software\\Zarnovik Archiv-Explo
 
 } // namespace
 
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& Folder) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(Folder))
+        return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::u8string relative = entry.path().lexically_relative(Folder).generic_u8string();
+        const std::u8string path = entry.path().u8string();
+        files[std::string(relative.begin(), relative.end())] =
+            ReadFileBytes(std::string(path.begin(), path.end()));
+    }
+    return files;
+}
+
 bool TScriptedPrompts::ExecuteFileDialog(TFileDialog& Dialog) {
     FileRequests.push_back({Dialog.Kind(), Dialog.Filter(), Dialog.FileName()});
     if (FileAnswers.empty()) {
@@ -41,6 +56,18 @@ bool TScriptedPrompts::ExecuteFolderDialog(TPBFolderDialog& Dialog) {
         return false;
     Dialog.SetFolder(*answer);
     return true;
+}
+
+void TScriptedPrompts::ShowMessage(const QString& Text) {
+    Messages << Text;
+    if (WhileShown)
+        WhileShown();
+}
+
+void TScriptedPrompts::ShowError(const QString& Text) {
+    Errors << Text;
+    if (WhileShown)
+        WhileShown();
 }
 
 TRegistryFolder::TRegistryFolder(const std::string& Folder) {
@@ -79,6 +106,13 @@ void TWindowTest::DestroyForm() {
 void TWindowTest::Open(const QString& FileName) {
     FPrompts.FileAnswers.push_back(FileName);
     FForm->ffnen1->Action()->trigger();
+}
+
+void TWindowTest::ExtractAll(const std::filesystem::path& Folder) {
+    const std::u8string folder = Folder.u8string();
+    FPrompts.FolderAnswers.push_back(
+        QString::fromUtf8(reinterpret_cast<const char*>(folder.data()), qsizetype(folder.size())));
+    FForm->Allfiles1->Action()->trigger();
 }
 
 QStringList TWindowTest::RecentEntries() const {

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -38,11 +41,13 @@ class TScriptedPrompts : public TUiPrompts {
     int FolderRequests = 0;
     QStringList Messages;
     QStringList Errors;
+    // Runs while a message or error box is up, to look at the window then.
+    std::function<void()> WhileShown;
 
     bool ExecuteFileDialog(TFileDialog& Dialog) override;
     bool ExecuteFolderDialog(TPBFolderDialog& Dialog) override;
-    void ShowMessage(const QString& Text) override { Messages << Text; }
-    void ShowError(const QString& Text) override { Errors << Text; }
+    void ShowMessage(const QString& Text) override;
+    void ShowError(const QString& Text) override;
 };
 
 // Keeps the recent-files list in a folder of its own while it lives.
@@ -57,6 +62,10 @@ class TRegistryFolder {
 // Entry paths with their contents.
 using TEntries = std::vector<std::pair<std::string, std::string>>;
 
+// The files below Folder and their contents, by path relative to it with "/"
+// between folders (UTF-8); none when Folder does not exist.
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& Folder);
+
 class TWindowTest : public testing::Test {
   protected:
     TWindowTest();
@@ -70,6 +79,8 @@ class TWindowTest : public testing::Test {
     void DestroyForm();
     // Opens FileName through "Öffnen" and the open dialog.
     void Open(const QString& FileName);
+    // Runs "Alle Dateien..." with Folder chosen in the folder dialog.
+    void ExtractAll(const std::filesystem::path& Folder);
 
     // The recent-file entries under "Erneut öffnen", in order.
     QStringList RecentEntries() const;
