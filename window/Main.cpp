@@ -6,6 +6,7 @@
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
+#include "ProgressLabel.h"
 #include "SprReader.h"
 #include "StatusBar.h"
 #include "TreeLines.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -95,6 +95,8 @@ QString ArchiveNodeText(const QString& FileName) {
 const QString NoArchiveText = QStringLiteral("Bitte zuerst eine Archivdatei öffnen.");
 
 constexpr int ExtractPanelHeight = 89;
+// An entry that takes long enough to write for its name to be read.
+constexpr std::uint32_t LargeEntrySize = 256 * 1024;
 
 // The progress panel centred on the window's outer size (frame, caption and
 // menu bar included) but placed in client coordinates, so it sits a little
@@ -243,12 +245,9 @@ void TfrmMain::CreateComponents() {
     pbProgress->setRange(0, 100);
     pbProgress->setValue(0);
     pbProgress->setTextVisible(false);
-    lbExtract = new QLabel(pnExtract);
+    lbExtract = new TProgressLabel(pnExtract);
     lbExtract->setObjectName(QStringLiteral("lbExtract"));
     lbExtract->setGeometry(16, 8, 257, 13);
-    // Fixed, so that the new text of every entry asks for no layout.
-    lbExtract->setFixedSize(257, 13);
-    lbExtract->setTextFormat(Qt::PlainText);
     btCancel = new QPushButton(QStringLiteral("Abbrechen"), pnExtract);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setGeometry(103, 56, 75, 25);
@@ -379,8 +378,10 @@ void TfrmMain::FormCreate() {
     FArchiveLoaded = false;
     FReader = std::make_unique<TSprReader>();
     // An unknown packing method is told in the plain message box, and the
-    // extraction goes on.
-    FReader->OnNotice = [](const std::string& Message) {
+    // extraction goes on. During extract-all the panel behind the box names
+    // the entry.
+    FReader->OnNotice = [this](const std::string& Message) {
+        lbExtract->ShowNow();
         ShowMessage(QString::fromStdString(Message));
     };
     FReader->OnSkip = [this](const std::string&) { ++FSkipped; };
@@ -578,7 +579,7 @@ void TfrmMain::ExtractAllFiles() {
         return;
     FCancelled = false;
     FSkipped = 0;
-    lbExtract->setText(QString());
+    lbExtract->SetCaption(QString());
     pbProgress->setMinimum(0);
     pbProgress->setMaximum(FReader->FileCount());
     pbProgress->setValue(0);
@@ -612,8 +613,14 @@ void TfrmMain::ExtractAllFiles() {
 }
 
 bool TfrmMain::ExtractProgress(TSprReader*, const std::string& FileName) {
-    lbExtract->setText(Decoded(FileName));
-    pbProgress->setValue(pbProgress->value() + 1);
+    // The entries come in ascending order from 0, one callback each: the
+    // bar's position is the index of the entry about to be written.
+    const int index = pbProgress->value();
+    lbExtract->SetCaption(Decoded(FileName));
+    // A large entry's name stays up while it is written.
+    if (FReader->GetFileSize(index) >= LargeEntrySize)
+        lbExtract->ShowNow();
+    pbProgress->setValue(index + 1);
     QCoreApplication::processEvents();
     return FCancelled;
 }

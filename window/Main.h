@@ -14,7 +14,6 @@
 #include <vector>
 
 class QFrame;
-class QLabel;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
@@ -23,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TMenuItem;
 class TOpenDialog;
+class TProgressLabel;
 class TPBFolderDialog;
 class TSaveDialog;
 class TSprReader;
@@ -46,7 +46,7 @@ class TfrmMain : public QMainWindow, public TComponent {
     TSaveDialog* SaveDialog1;
     QFrame* pnExtract;
     QProgressBar* pbProgress;
-    QLabel* lbExtract;
+    TProgressLabel* lbExtract;
     QPushButton* btCancel;
     TImageList imFolders;
     TOpenDialog* OpenDialog1;

@@ -2,6 +2,7 @@
 // a folder with the progress panel and Cancel, and what goes wrong on the way.
 // Everything is really written, into the test's folder.
 #include "MenuItem.h"
+#include "ProgressLabel.h"
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,7 +71,7 @@ class TRunWatch {
                 // callback adds one.
                 if (Value <= 0)
                     return;
-                Steps.push_back({Form.lbExtract->text(), Value, Form.pnExtract->isVisible(),
+                Steps.push_back({Form.lbExtract->Caption(), Value, Form.pnExtract->isVisible(),
                                  Form.pnExtract->geometry()});
                 if (const auto action = At.find(Value); action != At.end())
                     action->second();
@@ -106,6 +106,25 @@ class TShowings : public QObject {
             Events << "hidden";
         return false;
     }
+};
+
+// The captions the progress label showed each time it was drawn.
+class TDrawnCaptions : public QObject {
+  public:
+    explicit TDrawnCaptions(TProgressLabel* Label) : FLabel(Label) {
+        Label->installEventFilter(this);
+    }
+    QStringList Captions;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint)
+            Captions << FLabel->Caption();
+        return false;
+    }
+
+  private:
+    TProgressLabel* FLabel;
 };
 
 class Extract : public TWindowTest {
@@ -384,6 +403,19 @@ TEST_F(Extract, AllFilesCallsBackOncePerEntryAndWritesTheTree) {
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
 
+// Most texts of a fast run are never drawn (no screen shows them all), but
+// the name of a large entry is up while it is written.
+TEST_F(Extract, TheNameOfALargeEntryIsDrawnBeforeItIsWritten) {
+    const std::string large(300 * 1024, 'g');
+    Load(MakeArchive(
+        "a.spr",
+        {{"d\\1", "1"}, {"d\\2", "2"}, {"d\\3", "3"}, {"d\\gross", large}, {"d\\4", "4"}}));
+    TDrawnCaptions drawn(FForm->lbExtract);
+    ExtractAll(Out());
+    EXPECT_TRUE(drawn.Captions.contains("d\\gross")) << drawn.Captions.join(", ").toStdString();
+    EXPECT_EQ(FilesBelow(Out()).at("d/gross"), large);
+}
+
 class CancelAt : public Extract, public testing::WithParamInterface<int> {};
 
 TEST_P(CancelAt, StopsBeforeTheEntryWhosePassSawTheClick) {
@@ -503,11 +535,17 @@ TEST_F(Extract, AnErrorDuringARunHidesThePanelRestoresTheCountAndReachesTheError
 TEST_F(Extract, AnUnknownMethodDuringARunIsToldAndTheRunGoesOn) {
     Load(WriteArchive("a.spr", WithUnknownMethod(true)));
     QString labelMeanwhile;
-    FPrompts.WhileShown = [&] { labelMeanwhile = FForm->lbExtract->text(); };
+    TDrawnCaptions drawn(FForm->lbExtract);
+    FPrompts.WhileShown = [&] {
+        labelMeanwhile = FForm->lbExtract->Caption();
+        // The box's own message loop draws the panel behind it.
+        QCoreApplication::processEvents();
+    };
     TRunWatch run(*FForm);
     ExtractAll(Out());
     EXPECT_EQ(FPrompts.Messages, QStringList{"Kompressionsverfahren unbekannt: ABCD"});
     EXPECT_EQ(labelMeanwhile, "d\\b");
+    EXPECT_TRUE(drawn.Captions.contains("d\\b")) << drawn.Captions.join(", ").toStdString();
     EXPECT_EQ(run.Steps.size(), 3u);
     EXPECT_EQ(FilesBelow(Out()), (TFiles{{"d/a", "A"}, {"d/b", ""}, {"d/c", "C"}}));
 }

@@ -3,13 +3,13 @@
 #include "Application.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
+#include "ProgressLabel.h"
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
