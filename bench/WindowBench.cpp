@@ -1,8 +1,10 @@
 // Loading a large archive into the explorer window, against a bare reader
-// listing of the same archive; selecting a large directory; and a directory
-// with very many subdirectories, which must not make a load quadratic.
+// listing of the same archive; selecting a large directory; a directory with
+// very many subdirectories, which must not make a load quadratic; and
+// extract-all through the window against kelvatar-cli extract.
 #include "Application.h"
 #include "Dialogs.h"
+#include "FolderDialog.h"
 #include "Main.h"
 #include "MenuItem.h"
 #include "Registry.h"
@@ -13,10 +15,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,21 +77,50 @@ std::string WideArchive(int Count) {
     return name;
 }
 
-// Answers the open dialog with one file name, every time.
+// 20,000 small stored entries (200 to 3,800 bytes) in 500 folders, the
+// archive of bench/extract_vs_tar.sh.
+const std::string& ExtractArchive() {
+    static const std::string file = [] {
+        constexpr int Files = 20'000, Folders = 500;
+        TSprBuilder b;
+        std::vector<std::uint32_t> folders;
+        for (int d = 0; d < Folders; ++d)
+            folders.push_back(b.AddDir("ordner" + std::to_string(d)));
+        for (int i = 0; i < Files; ++i) {
+            std::string content(200 + std::size_t(i % 37) * 100, '\0');
+            for (std::size_t k = 0; k < content.size(); ++k)
+                content[k] = char('a' + (k * 7 + std::size_t(i)) % 26);
+            b.AddFile(folders[std::size_t(i % Folders)], "datei" + std::to_string(i), ".txt",
+                      content);
+        }
+        const std::string name = BenchDir().File("extract.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+// Answers the open dialog with one file name and the folder dialog with one
+// folder, every time.
 class TOpenAnswer : public TUiPrompts {
   public:
     explicit TOpenAnswer(const std::string& FileName)
         : FFileName(QString::fromStdString(FileName)) {}
+    void SetFolder(const std::string& Folder) { FFolder = QString::fromStdString(Folder); }
     bool ExecuteFileDialog(TFileDialog& Dialog) override {
         Dialog.SetFileName(FFileName);
         return true;
     }
-    bool ExecuteFolderDialog(TPBFolderDialog&) override { return false; }
-    void ShowMessage(const QString&) override {}
+    bool ExecuteFolderDialog(TPBFolderDialog& Dialog) override {
+        Dialog.SetFolder(FFolder);
+        return !FFolder.isEmpty();
+    }
+    void ShowMessage(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
     void ShowError(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
 
   private:
     QString FFileName;
+    QString FFolder;
 };
 
 // The window as the program shows it, opening FileName through "Öffnen".
@@ -103,6 +136,10 @@ class TLoadedWindow {
     TLoadedWindow& operator=(const TLoadedWindow&) = delete;
 
     void Load() { frmMain->ffnen1->Action()->trigger(); }
+    void ExtractAll(const std::string& Folder) {
+        FAnswer.SetFolder(Folder);
+        frmMain->Allfiles1->Action()->trigger();
+    }
 
   private:
     TOpenAnswer FAnswer;
@@ -177,6 +214,49 @@ void BM_LoadWideDirectory(benchmark::State& State) {
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadWideDirectory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// Runs kelvatar-cli extract as a child process, as a user would.
+void CliExtract(const std::string& Archive, const std::string& Folder) {
+    QProcess cli;
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.setStandardErrorFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(KELVATAR_CLI),
+              {QStringLiteral("extract"), QStringLiteral("-C"), QString::fromStdString(Folder),
+               QString::fromStdString(Archive)});
+    if (!cli.waitForFinished(-1) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+        qFatal("kelvatar-cli extract failed");
+}
+
+// The iteration time is the window's extract-all of the loaded archive, with
+// its panel, a label and bar update and a message-loop pass per entry; the
+// counters give kelvatar-cli extract of the same archive into a fresh folder,
+// timed in the same iteration, and the ratio of the two.
+void BM_ExtractAllAgainstCli(benchmark::State& State) {
+    const std::string& file = ExtractArchive();
+    TLoadedWindow window(file);
+    window.Load();
+    const std::filesystem::path cliOut = BenchDir().Path() / "cli-out";
+    const std::filesystem::path windowOut = BenchDir().Path() / "window-out";
+    double cliTotal = 0, windowTotal = 0;
+    for (auto _ : State) {
+        std::filesystem::remove_all(cliOut);
+        std::filesystem::remove_all(windowOut);
+        const auto t0 = std::chrono::steady_clock::now();
+        CliExtract(file, cliOut.string());
+        const auto t1 = std::chrono::steady_clock::now();
+        window.ExtractAll(windowOut.string());
+        const auto t2 = std::chrono::steady_clock::now();
+        cliTotal += Seconds(t1 - t0);
+        windowTotal += Seconds(t2 - t1);
+        State.SetIterationTime(Seconds(t2 - t1));
+    }
+    const double n = double(State.iterations());
+    State.counters["cli_ms"] = cliTotal / n * 1000;
+    State.counters["window_ms"] = windowTotal / n * 1000;
+    State.counters["window/cli"] = windowTotal / cliTotal;
+    State.counters["entries"] = frmMain->Reader().FileCount();
+}
+BENCHMARK(BM_ExtractAllAgainstCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
