@@ -38,7 +38,12 @@ std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPat
     std::filesystem::path path;
     for (const std::string_view part : parts) {
         const std::string utf8 = Cp1252ToUtf8(part);
-        path /= std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+        const std::filesystem::path component(std::u8string(utf8.begin(), utf8.end()));
+        // A colon is an ordinary character here, but where it names a drive
+        // ("c:") a component would replace the folder instead of going below it.
+        if (component.has_root_path())
+            return std::nullopt;
+        path /= component;
     }
     return path;
 }
