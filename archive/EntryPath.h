@@ -9,5 +9,6 @@
 // backslash and '/' separate components (both do on the platform the archives
 // come from); empty and "." components are dropped and ".." steps up one.
 // Components are decoded from Windows-1252. No result when the path would
-// climb above the folder, names no file at all or holds a zero byte.
+// climb above the folder, names no file at all, holds a zero byte, or has a
+// component that the system takes for a drive or root ("c:" on Windows).
 std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPath);
