@@ -37,7 +37,7 @@ int RunExtract(const TArgs& Arguments) {
     };
     reader.OnSkip = [&](const std::string& Path) {
         ++warnings;
-        report("Warnung", Path, "übersprungen, der Pfad führt aus dem Zielordner");
+        report("Warnung", Path, "übersprungen, der Pfad führt auf keine Datei im Zielordner");
     };
     reader.OnError = [&](const std::string& Path, const std::exception& Error) {
         ++errors;

@@ -604,11 +604,12 @@ void TfrmMain::ExtractAllFiles() {
     // waits for the box as well.
     if (FSkipped == 1)
         ShowMessage(QStringLiteral(
-            "1 Eintrag wurde nicht entpackt, weil sein Pfad aus dem Zielordner führt."));
+            "1 Eintrag wurde nicht entpackt, weil sein Pfad auf keine Datei im Zielordner führt."));
     else if (FSkipped > 1)
         ShowMessage(
-            QStringLiteral("%1 Einträge wurden nicht entpackt, weil ihr Pfad aus dem Zielordner "
-                           "führt.")
+            QStringLiteral(
+                "%1 Einträge wurden nicht entpackt, weil ihr Pfad auf keine Datei im Zielordner "
+                "führt.")
                 .arg(FSkipped));
 }
 

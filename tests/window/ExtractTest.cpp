@@ -574,12 +574,14 @@ TEST_P(Skipped, EntriesLeavingTheFolderAreCountedInOneMessageAfterTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Window, Skipped,
     testing::Values(
-        TSkipCase{"One",
-                  {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\c", "C"}},
-                  "1 Eintrag wurde nicht entpackt, weil sein Pfad aus dem Zielordner führt."},
+        TSkipCase{
+            "One",
+            {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\c", "C"}},
+            "1 Eintrag wurde nicht entpackt, weil sein Pfad auf keine Datei im Zielordner führt."},
         TSkipCase{"Two",
                   {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\..\\..\\weg", "Y"}, {"d\\c", "C"}},
-                  "2 Einträge wurden nicht entpackt, weil ihr Pfad aus dem Zielordner führt."}),
+                  "2 Einträge wurden nicht entpackt, weil ihr Pfad auf keine Datei im Zielordner "
+                  "führt."}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
