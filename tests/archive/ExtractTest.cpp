@@ -19,21 +19,6 @@ std::string Pattern(std::size_t Size) {
     return text;
 }
 
-// Every regular file below Root, by its path relative to Root.
-std::map<std::string, std::string> Tree(const fs::path& Root) {
-    std::map<std::string, std::string> files;
-    if (!fs::exists(Root))
-        return files;
-    for (const auto& item : fs::recursive_directory_iterator(Root))
-        if (item.is_regular_file()) {
-            const std::u8string relative = fs::relative(item.path(), Root).u8string();
-            const std::u8string full = item.path().u8string();
-            files[std::string(relative.begin(), relative.end())] =
-                ReadFileBytes(std::string(full.begin(), full.end()));
-        }
-    return files;
-}
-
 class ExtractTest : public ::testing::Test {
   protected:
     void Open(const TSprBuilder& Builder) {
@@ -191,7 +176,7 @@ TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {
 
     for (const std::string& dest : {Dir.File("neu/tief/ziel"), Dir.File("neu/tief/ziel") + "/"}) {
         Reader.ExtractAll(dest);
-        EXPECT_EQ(Tree(Dir.Path() / "neu/tief/ziel"),
+        EXPECT_EQ(FilesBelow(Dir.Path() / "neu/tief/ziel"),
                   (std::map<std::string, std::string>{{"data/sound/door01", "knarr"},
                                                       {"data/readme.txt", "the later one wins"},
                                                       {"Über/größe", "umlaut"},
@@ -215,7 +200,7 @@ TEST_F(ExtractTest, ProgressAnswerStopsBeforeTheEntry) {
         Reader.OnProgress = [&](TSprReader*, const std::string&) { return calls++ == stopAt; };
         Reader.ExtractAll(out.File("ziel"));
         EXPECT_EQ(calls, std::min(stopAt + 1, 5));
-        EXPECT_EQ(Tree(out.Path() / "ziel").size(), std::size_t(stopAt));
+        EXPECT_EQ(FilesBelow(out.Path() / "ziel").size(), std::size_t(stopAt));
         // Nothing, not even a folder, for the entry at which the run stopped.
         EXPECT_EQ(fs::exists(out.Path() / "ziel"), stopAt > 0);
         if (stopAt < 5) {
@@ -247,7 +232,8 @@ TEST_F(ExtractTest, AnErrorEndsTheRunUnlessReported) {
         EXPECT_EQ(std::string(error.what()),
                   "Datei " + Dir.File("ziel/a/two") + " kann nicht erstellt werden");
     }
-    EXPECT_EQ(Tree(Dir.Path() / "ziel"), (std::map<std::string, std::string>{{"a/one", "1"}}));
+    EXPECT_EQ(FilesBelow(Dir.Path() / "ziel"),
+              (std::map<std::string, std::string>{{"a/one", "1"}}));
 
     std::vector<std::string> failed;
     Reader.OnError = [&](const std::string& Path, const std::exception&) {
@@ -255,6 +241,6 @@ TEST_F(ExtractTest, AnErrorEndsTheRunUnlessReported) {
     };
     Reader.ExtractAll(Dir.File("ziel"));
     EXPECT_EQ(failed, std::vector<std::string>{"a\\two"});
-    EXPECT_EQ(Tree(Dir.Path() / "ziel"),
+    EXPECT_EQ(FilesBelow(Dir.Path() / "ziel"),
               (std::map<std::string, std::string>{{"a/one", "1"}, {"a/three", "3"}}));
 }

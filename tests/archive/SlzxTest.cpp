@@ -120,6 +120,16 @@ TStreamed Stream(const TBytes& Packed, std::uint32_t PackedSize, std::size_t Del
     return s;
 }
 
+// Hands out Size bytes at Data as the archive file would: as much as asked.
+TSlzxReadFn ReaderOf(const void* Data, std::size_t Size) {
+    return [Data, Size, at = std::size_t(0)](std::uint8_t* Buffer, std::size_t Count) mutable {
+        const std::size_t n = std::min(Count, Size - at);
+        std::memcpy(Buffer, static_cast<const std::uint8_t*>(Data) + at, n);
+        at += n;
+        return n;
+    };
+}
+
 // Index of the first byte where A and B differ, for failure messages.
 std::size_t FirstDifference(const TBytes& A, const TBytes& B) {
     return std::size_t(std::mismatch(A.begin(), A.end(), B.begin(), B.end()).first - A.begin());
@@ -550,13 +560,7 @@ TEST(SlzxStream, HugeSizeIsPaddedInBoundedPieces) {
     static const std::uint8_t zeros[SlzxStreamMaxPiece] = {};
     std::uint64_t total = 0, maxPiece = 0;
     bool allZero = true;
-    std::size_t at = 0;
-    auto read = [&](std::uint8_t* Buffer, std::size_t Count) {
-        const std::size_t n = std::min(Count, packed.size() - at);
-        std::memcpy(Buffer, packed.data() + at, n);
-        at += n;
-        return n;
-    };
+    const TSlzxReadFn read = ReaderOf(packed.data(), packed.size());
     auto write = [&](const std::uint8_t* Data, std::size_t Count) {
         maxPiece = std::max<std::uint64_t>(maxPiece, Count);
         if (total == 0) {
@@ -577,13 +581,7 @@ TEST(SlzxStream, HugeSizeIsPaddedInBoundedPieces) {
 TEST(SlzxStream, ExceptionsOfWritePassThrough) {
     const std::string text(100000, 'x');
     const std::string packed = SlzxCompress(text);
-    std::size_t at = 0;
-    auto read = [&](std::uint8_t* Buffer, std::size_t Count) {
-        const std::size_t n = std::min(Count, packed.size() - at);
-        std::memcpy(Buffer, packed.data() + at, n);
-        at += n;
-        return n;
-    };
+    const TSlzxReadFn read = ReaderOf(packed.data(), packed.size());
     auto write = [](const std::uint8_t*, std::size_t) { throw std::runtime_error("voll"); };
     EXPECT_THROW(SlzxDecompressStream(read, std::uint32_t(packed.size()), write, 100000),
                  std::runtime_error);

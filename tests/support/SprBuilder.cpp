@@ -3,8 +3,6 @@
 #include "SlzxEncoder.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -195,16 +193,4 @@ std::string TSprBuilder::Build() const {
 
 void TSprBuilder::Write(const std::string& FileName) const {
     WriteFileBytes(FileName, Build());
-}
-
-void WriteFileBytes(const std::string& FileName, const std::string& Bytes) {
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    out.write(Bytes.data(), std::streamsize(Bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + FileName);
-}
-
-std::string ReadFileBytes(const std::string& FileName) {
-    std::ifstream in(FileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -3,6 +3,7 @@
 // tables at places the caller may choose.
 #pragma once
 
+#include "FileBytes.h"
 #include "SprFormat.h"
 
 #include <array>
@@ -78,7 +79,3 @@ class TSprBuilder {
 // Scrambles a table in place, the inverse of UnscrambleTable.
 void ScrambleTable(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
                    std::uint32_t KeyConst);
-
-// Writes bytes to a file; for fixtures.
-void WriteFileBytes(const std::string& FileName, const std::string& Bytes);
-std::string ReadFileBytes(const std::string& FileName);

@@ -15,21 +15,6 @@ const QString RecentFilesKey = QStringLiteral("\\Software\\Zarnovik Archiv-Explo
 
 } // namespace
 
-std::map<std::string, std::string> FilesBelow(const std::filesystem::path& Folder) {
-    std::map<std::string, std::string> files;
-    if (!std::filesystem::exists(Folder))
-        return files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        const std::u8string relative = entry.path().lexically_relative(Folder).generic_u8string();
-        const std::u8string path = entry.path().u8string();
-        files[std::string(relative.begin(), relative.end())] =
-            ReadFileBytes(std::string(path.begin(), path.end()));
-    }
-    return files;
-}
-
 bool TScriptedPrompts::ExecuteFileDialog(TFileDialog& Dialog) {
     FileRequests.push_back({Dialog.Kind(), Dialog.Filter(), Dialog.FileName()});
     if (FileAnswers.empty()) {

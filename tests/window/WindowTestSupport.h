@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "FileBytes.h"
 #include "Main.h"
 #include "TempDir.h"
 #include "UiPrompts.h"
@@ -61,10 +62,6 @@ class TRegistryFolder {
 
 // Entry paths with their contents.
 using TEntries = std::vector<std::pair<std::string, std::string>>;
-
-// The files below Folder and their contents, by path relative to it with "/"
-// between folders (UTF-8); none when Folder does not exist.
-std::map<std::string, std::string> FilesBelow(const std::filesystem::path& Folder);
 
 class TWindowTest : public testing::Test {
   protected:
