@@ -91,15 +91,13 @@ void TSprReader::ExtractAll(const std::string& DestDir) {
         const std::filesystem::path target = root / *relative;
         if (madeFolders.insert(Utf8(target.parent_path())).second)
             ForceDirectories(target.parent_path());
-        if (!OnError) {
-            ExtractFile(i, Utf8(target));
-            continue;
-        }
         try {
             ExtractFile(i, Utf8(target));
-        } catch (const EStreamError& error) {
-            OnError(entryPath, error);
-        } catch (const EArchiveError& error) {
+        } catch (const std::runtime_error& error) {
+            // The file layer's and the archive's errors end the run unless
+            // someone listens for them.
+            if (!OnError)
+                throw;
             OnError(entryPath, error);
         }
     }

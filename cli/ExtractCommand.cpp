@@ -22,13 +22,11 @@ int RunExtract(const TArgs& Arguments) {
         std::cerr << "kelvatar-cli: " << Kind << ": " << Cp1252ToUtf8(Path) << ": " << What << '\n';
     };
     reader.OnProgress = [&](TSprReader* Sender, const std::string& Path) {
-        // Called before each entry: the one before it is done.
-        if (!current.empty()) {
-            ++done;
+        // Called before each entry in index order: the entries before it are done.
+        if (done > 0)
             bytes += Sender->GetFileSize(done - 1);
-        }
+        bar.Update(done++, bytes);
         current = Path;
-        bar.Update(done, bytes);
         return false;
     };
     reader.OnNotice = [&](const std::string& Message) {
