@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
 flags+=" -D_GLIBCXX_ASSERTIONS"
+export CCACHE_BASEDIR=$PWD
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKELVATAR_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
