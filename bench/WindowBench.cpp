@@ -1,12 +1,15 @@
 // Loading a large archive into the explorer window, against a bare reader
 // listing of the same archive; selecting a large directory; a directory with
 // very many subdirectories, which must not make a load quadratic; and
-// extract-all through the window against kelvatar-cli extract.
+// extract-all through the window against kelvatar-cli extract; the preview of
+// entries of 16 MiB.
 #include "Application.h"
 #include "Dialogs.h"
 #include "FolderDialog.h"
 #include "Main.h"
 #include "MenuItem.h"
+#include "PreviewContent.h"
+#include "PreviewDialog.h"
 #include "Registry.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
@@ -14,7 +17,9 @@
 #include "UiPrompts.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -257,6 +262,63 @@ void BM_ExtractAllAgainstCli(benchmark::State& State) {
     State.counters["entries"] = frmMain->Reader().FileCount();
 }
 BENCHMARK(BM_ExtractAllAgainstCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Entries of the preview's limit, one per view: text stored and packed,
+// binary bytes, and a picture of 2048 x 2048 pixels as BMP (16 MiB) and as
+// PNG.
+const std::string& PreviewArchive() {
+    static const std::string file = [] {
+        std::string text;
+        for (int line = 0; text.size() < PreviewLimit; ++line)
+            text += "Zeile " + std::to_string(line) + ": Der Zwerg zählt die Schätze.\n";
+        text.resize(PreviewLimit);
+        std::string binary(PreviewLimit, '\0');
+        std::uint32_t state = 1;
+        for (char& c : binary) {
+            state = state * 1664525 + 1013904223;
+            c = char(state >> 24);
+        }
+        QImage image(2048, 2048, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x / 8, y / 8, (x ^ y) & 0xFF));
+        const auto encoded = [&image](const char* Format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, Format);
+            return bytes.toStdString();
+        };
+        TSprBuilder b;
+        b.AddPath("vorschau\\text.txt", text);
+        b.AddPackedPath("vorschau\\gepackt.txt", text);
+        b.AddPath("vorschau\\daten.bin", binary);
+        b.AddPath("vorschau\\bild.bmp", encoded("bmp"));
+        b.AddPath("vorschau\\bild.png", encoded("png"));
+        const std::string name = BenchDir().File("preview.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+// From the request to the drawn window: the entry read, its view chosen and
+// filled, and one pass that draws it.
+void BM_Preview(benchmark::State& State) {
+    TSprReader reader;
+    reader.OpenArchive(PreviewArchive());
+    const int entry = int(State.range(0));
+    TfrmPreview preview(nullptr);
+    preview.show();
+    for (auto _ : State) {
+        preview.ShowContent(QString::fromStdString(reader.GetFilePath(entry)),
+                            ReadPreview(reader, entry));
+        preview.repaint();
+    }
+    State.SetLabel(reader.GetFilePath(entry));
+    State.counters["MiB"] = double(reader.GetFileSize(entry)) / (1 << 20);
+}
+BENCHMARK(BM_Preview)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

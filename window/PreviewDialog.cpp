@@ -1,7 +1,7 @@
 #include "PreviewDialog.h"
 
 #include "PreviewViews.h"
-#include "SizeTexts.h"
+#include "PropertyValues.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,14 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString SizeText(std::uint64_t Bytes) {
-    if (Bytes == 1)
-        return QStringLiteral("1 Byte");
-    if (Bytes < 1024)
-        return QStringLiteral("%1 Bytes").arg(GroupedNumber(Bytes));
-    return QStringLiteral("%1 Bytes (%2)").arg(GroupedNumber(Bytes), ReadableSize(Bytes));
-}
 
 QString KindText(const TPreviewContent& Content) {
     switch (Content.Kind) {
@@ -47,7 +39,7 @@ QString NotesText(const TPreviewContent& Content) {
                                        "nichts lesen.")
                       : QStringLiteral("Die Datei ist beschädigt: %1. Gezeigt wird, was sich "
                                        "lesen ließ (%2)."))
-                     .arg(Content.Damage, SizeText(std::uint64_t(Content.Bytes.size())));
+                     .arg(Content.Damage, ByteCountText(std::uint64_t(Content.Bytes.size())));
     return notes.join(QLatin1Char('\n'));
 }
 
@@ -95,8 +87,8 @@ void TfrmPreview::ShowContent(const QString& Path, const TPreviewContent& Conten
     FKind = Content.Kind;
     const qsizetype slash = Path.lastIndexOf(QLatin1Char('\\'));
     setWindowTitle(QStringLiteral("Vorschau – %1").arg(Path.mid(slash + 1)));
-    lbInfo->setText(
-        QStringLiteral("%1\n%2 · %3").arg(Path, KindText(Content), SizeText(Content.EntrySize)));
+    lbInfo->setText(QStringLiteral("%1\n%2 · %3")
+                        .arg(Path, KindText(Content), ByteCountText(Content.EntrySize)));
     const QString notes = NotesText(Content);
     lbNotes->setText(notes);
     lbNotes->setVisible(!notes.isEmpty());

@@ -1,0 +1,90 @@
+#include "PropertyValues.h"
+
+#include "Cp1252.h"
+#include "SizeTexts.h"
+#include "SprReader.h"
+
+#include <QDir>
+
+namespace {
+
+QString Ratio(std::uint64_t Packed, std::uint64_t Unpacked) {
+    const QString ratio = PackingRatio(Packed, Unpacked);
+    return ratio.isEmpty() ? QStringLiteral("–") : ratio;
+}
+
+// "90 (0x5A)": a number in decimal and in hex, the latter at least Digits long.
+QString Hex(std::uint32_t Value, int Digits = 1) {
+    return QStringLiteral("%1 (0x%2)")
+        .arg(GroupedNumber(Value),
+             QString::number(Value, 16).toUpper().rightJustified(Digits, u'0'));
+}
+
+} // namespace
+
+QString ByteCountText(std::uint64_t Bytes) {
+    if (Bytes == 1)
+        return QStringLiteral("1 Byte");
+    if (Bytes < 1024)
+        return QStringLiteral("%1 Bytes").arg(GroupedNumber(Bytes));
+    return QStringLiteral("%1 Bytes (%2)").arg(GroupedNumber(Bytes), ReadableSize(Bytes));
+}
+
+TProperties ArchiveProperties(const TSprReader& Reader) {
+    const TSprHeaderValues header = Reader.HeaderValues();
+    std::uint64_t unpacked = 0, packed = 0;
+    for (int i = 0; i < Reader.FileCount(); ++i) {
+        unpacked += Reader.GetFileSize(i);
+        packed += Reader.GetPackedSize(i);
+    }
+    // Without a signature of its own the file opens with no entries.
+    const QString variant =
+        header.KeyConst == 0
+            ? QStringLiteral("unbekannt (keine Zarnovik-Signatur)")
+            : QString::fromLatin1(header.Signature.data(), qsizetype(header.Signature.size()));
+    QStringList damage;
+    for (const std::string& found : Reader.ArchiveDamage())
+        damage << QStringLiteral("– ") + QString::fromStdString(found);
+    return {
+        {QStringLiteral("Datei"),
+         QDir::toNativeSeparators(QString::fromStdString(Reader.FileName()))},
+        {QStringLiteral("Größe"), ByteCountText(Reader.ArchiveSize())},
+        {QStringLiteral("Variante"), variant},
+        {QStringLiteral("Schlüsselbyte"), Hex(header.KeyByte & 0xFF, 2)},
+        {QStringLiteral("Einträge"), GroupedNumber(std::uint64_t(Reader.FileCount()))},
+        {QStringLiteral("Ordner"), GroupedNumber(header.DirCount)},
+        {QStringLiteral("Namen"), GroupedNumber(header.NameCount)},
+        {QStringLiteral("Entpackt"), ByteCountText(unpacked)},
+        {QStringLiteral("Gepackt"), ByteCountText(packed)},
+        {QStringLiteral("Verhältnis"), Ratio(packed, unpacked)},
+        {QStringLiteral("Schäden"), damage.isEmpty() ? QStringLiteral("beim Öffnen keine gefunden")
+                                                     : damage.join(QLatin1Char('\n'))},
+    };
+}
+
+TProperties EntryProperties(TSprReader& Reader, int Index) {
+    const std::uint32_t size = Reader.GetFileSize(Index);
+    const std::uint32_t packed = Reader.GetPackedSize(Index);
+    const TSprFileRecord& record = Reader.FileRecord(Index);
+    const std::string method = Reader.GetMethod(Index);
+    QString methodText;
+    if (record.IsStored())
+        methodText = QStringLiteral("gespeichert");
+    else if (method == "SLZX")
+        methodText = QStringLiteral("SLZX");
+    else
+        methodText =
+            QStringLiteral("unbekannt: „%1“").arg(QString::fromStdString(Cp1252ToUtf8(method)));
+    const TSprEntryCheck check = Reader.CheckEntry(Index);
+    return {
+        {QStringLiteral("Pfad"), QString::fromStdString(Cp1252ToUtf8(Reader.DisplayPath(Index)))},
+        {QStringLiteral("Größe"), ByteCountText(size)},
+        {QStringLiteral("Gepackt"), ByteCountText(packed)},
+        {QStringLiteral("Verhältnis"), Ratio(packed, size)},
+        {QStringLiteral("Methode"), methodText},
+        {QStringLiteral("Datenposition"), Hex(record.DataOffset())},
+        {QStringLiteral("Zustand"),
+         check.Damaged() ? QStringLiteral("beschädigt: ") + QString::fromStdString(check.Reason)
+                         : QStringLiteral("kein Schaden erkennbar")},
+    };
+}
