@@ -1,0 +1,111 @@
+// Dragging entries out: what the MIME data offer, what lies behind the URLs,
+// what could not be written, and the program's folder going away.
+#include "DragOut.h"
+
+#include "FileBytes.h"
+#include "SprBuilder.h"
+#include "SprReader.h"
+#include "TempDir.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TFiles = std::map<std::string, std::string>;
+
+class DragOut : public testing::Test {
+  protected:
+    DragOut() {
+        TSprBuilder b;
+        b.AddPath("gfx\\logo.ppm", "logo");                   // 0
+        b.AddPath("gfx\\men\xFC\\start.ppm", "start");        // 1
+        b.AddPackedPath("gfx\\men\xFC\\ende.ppm", "ende");    // 2
+        b.AddPath("sound\\t\xFCr.wav", "knarr");              // 3
+        b.AddPackedPath("gfx\\kaputt.txt", "nur der Anfang"); // 4
+        b.File(4).UnpackedSize = 1000;
+        b.AddPath("gfx\\..\\..\\weg", "hinaus"); // 5
+        b.Write(FDir.File("a.spr"));
+        FReader.OpenArchive(FDir.File("a.spr"));
+    }
+    // The URLs as names relative to the drag's folder.
+    static QStringList Names(const QMimeData& Data, const QString& Folder) {
+        QStringList names;
+        for (const QUrl& url : Data.urls()) {
+            EXPECT_TRUE(url.isLocalFile());
+            EXPECT_EQ(QFileInfo(url.toLocalFile()).path(), Folder);
+            names << QFileInfo(url.toLocalFile()).fileName();
+        }
+        return names;
+    }
+
+    TTempDir FDir;
+    TSprReader FReader;
+};
+
+} // namespace
+
+TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
+    TDragOut drag(FReader);
+    EXPECT_TRUE(drag.Folder().isEmpty());
+    const std::unique_ptr<QMimeData> data = drag.Prepare({{"gfx\\", {0, 1, 2, 4, 5}}});
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasUrls());
+    const QString first = drag.Folder() + "/1";
+    EXPECT_EQ(Names(*data, first), QStringList({"kaputt.txt", "logo.ppm", "menü"}));
+    EXPECT_EQ(FilesBelow(first.toStdString()), (TFiles{{"logo.ppm", "logo"},
+                                                       {"menü/start.ppm", "start"},
+                                                       {"menü/ende.ppm", "ende"},
+                                                       {"kaputt.txt", "nur der Anfang"}}));
+    ASSERT_EQ(drag.Problems().size(), 2u);
+    EXPECT_EQ(drag.Problems()[0].Index, 4);
+    EXPECT_EQ(drag.Problems()[0].Reason, "gepackte Daten enden nach 14 von 1000 Bytes");
+    EXPECT_EQ(drag.Problems()[1].Index, 5);
+    EXPECT_EQ(drag.Problems()[1].Reason, "der Pfad führt auf keine Datei im Zielordner");
+
+    // Files of several folders (a filter's matches) land side by side, and
+    // the earlier drag's files stay where a file manager may still read them.
+    const std::unique_ptr<QMimeData> flat =
+        drag.Prepare({{"gfx\\men\xFC\\", {1}}, {"sound\\", {3}}});
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(Names(*flat, drag.Folder() + "/2"), QStringList({"start.ppm", "tür.wav"}));
+    EXPECT_TRUE(drag.Problems().empty());
+    EXPECT_TRUE(fs::exists((first + "/logo.ppm").toStdString()));
+}
+
+TEST_F(DragOut, NothingToOfferWhenNothingCouldBeWritten) {
+    TDragOut drag(FReader);
+    EXPECT_EQ(drag.Prepare({{"gfx\\", {5}}}), nullptr);
+    ASSERT_EQ(drag.Problems().size(), 1u);
+    EXPECT_EQ(drag.Problems()[0].Index, 5);
+}
+
+TEST_F(DragOut, GivesTheReadersEventsBack) {
+    int skipped = 0, notices = 0;
+    FReader.OnSkip = [&](int, TSprSkipReason) { ++skipped; };
+    FReader.OnNotice = [&](int, const std::string&) { ++notices; };
+    TDragOut drag(FReader);
+    drag.Prepare({{"gfx\\", {5}}});
+    EXPECT_EQ(skipped, 0);
+    ASSERT_TRUE(FReader.OnSkip && FReader.OnNotice);
+    EXPECT_FALSE(FReader.OnDamage || FReader.OnError || FReader.OnProgress);
+    FReader.OnSkip(0, TSprSkipReason::Kept);
+    EXPECT_EQ(skipped, 1);
+}
+
+TEST_F(DragOut, TheProgramsFolderGoesWithIt) {
+    QString folder;
+    {
+        TDragOut drag(FReader);
+        ASSERT_TRUE(drag.Prepare({{"sound\\", {3}}}));
+        folder = drag.Folder();
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("kelvatar-"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
