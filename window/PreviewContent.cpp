@@ -48,7 +48,7 @@ QByteArrayView WithoutSplitCharacter(QByteArrayView Bytes) {
     return Bytes;
 }
 
-bool ReadPicture(const QByteArray& Bytes, QImage* Picture, QByteArray* Format) {
+bool ReadPicture(const QByteArray& Bytes, TPreviewContent* Picture) {
     QBuffer buffer;
     buffer.setData(Bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -57,24 +57,28 @@ bool ReadPicture(const QByteArray& Bytes, QImage* Picture, QByteArray* Format) {
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return false;
+    const QSize size = reader.size();
+    if (size.width() > PreviewPictureBound || size.height() > PreviewPictureBound)
+        reader.setScaledSize(
+            size.scaled(PreviewPictureBound, PreviewPictureBound, Qt::KeepAspectRatio));
     const QByteArray format = reader.format();
     QImage image = reader.read();
     if (image.isNull())
         return false;
-    if (Picture)
-        *Picture = std::move(image);
-    if (Format)
-        *Format = format;
+    if (Picture) {
+        Picture->PictureSize = size.isValid() ? size : image.size();
+        Picture->Picture = std::move(image);
+        Picture->PictureFormat = format;
+    }
     return true;
 }
 
 } // namespace
 
-TPreviewKind ChoosePreviewKind(const QByteArray& Bytes, bool Cut, QImage* Picture,
-                               QByteArray* PictureFormat) {
+TPreviewKind ChoosePreviewKind(const QByteArray& Bytes, bool Cut, TPreviewContent* Picture) {
     if (Bytes.isEmpty())
         return TPreviewKind::Text;
-    if (ReadPicture(Bytes, Picture, PictureFormat))
+    if (ReadPicture(Bytes, Picture))
         return TPreviewKind::Picture;
     if (HoldsAny(Bytes, NonTextBytes))
         return TPreviewKind::Binary;
@@ -105,7 +109,7 @@ TPreviewContent ReadPreview(TSprReader& Reader, int Index, std::uint32_t Limit) 
         content.Damage = QString::fromStdString(damage.Damaged() ? damage.Reason : Error.what());
     }
     content.Cut = content.EntrySize > Limit && content.Bytes.size() == qsizetype(Limit);
-    content.Kind = ChoosePreviewKind(content.Bytes, content.Bytes.size() < content.EntrySize,
-                                     &content.Picture, &content.PictureFormat);
+    content.Kind =
+        ChoosePreviewKind(content.Bytes, content.Bytes.size() < content.EntrySize, &content);
     return content;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +13,9 @@ class TSprReader;
 
 // A preview reads no more than this of an entry.
 inline constexpr std::uint32_t PreviewLimit = 16u << 20;
+// Larger pictures are read scaled down to this on their longer side, more
+// than a screen shows: a JPEG reader decodes them faster so.
+inline constexpr int PreviewPictureBound = 2560;
 
 enum class TPreviewKind {
     Text,       // valid UTF-8
@@ -30,7 +34,10 @@ struct TPreviewContent {
     bool Cut = false;
     // Why the entry is damaged, in German; empty when it is whole.
     QString Damage;
+    // The picture, at most PreviewPictureBound pixels on its longer side.
     QImage Picture;
+    // Its size as stored, before any scaling.
+    QSize PictureSize;
     // The picture's format as Qt names it ("png", "jpeg"...).
     QByteArray PictureFormat;
 };
@@ -42,6 +49,7 @@ TPreviewContent ReadPreview(TSprReader& Reader, int Index, std::uint32_t Limit =
 // Chooses the view for Bytes: a picture when an image reader takes them,
 // else text when they hold no control bytes that text does not use, else
 // binary. Cut says that the bytes stop inside the entry, so that a character
-// cut in two at their end does not count against UTF-8.
-TPreviewKind ChoosePreviewKind(const QByteArray& Bytes, bool Cut, QImage* Picture = nullptr,
-                               QByteArray* PictureFormat = nullptr);
+// cut in two at their end does not count against UTF-8. A picture read goes
+// into Picture's picture fields.
+TPreviewKind ChoosePreviewKind(const QByteArray& Bytes, bool Cut,
+                               TPreviewContent* Picture = nullptr);

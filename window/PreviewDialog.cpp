@@ -20,8 +20,8 @@ QString KindText(const TPreviewContent& Content) {
     case TPreviewKind::Picture:
         return QStringLiteral("Bild (%1, %2 × %3 Pixel)")
             .arg(QString::fromLatin1(Content.PictureFormat).toUpper())
-            .arg(Content.Picture.width())
-            .arg(Content.Picture.height());
+            .arg(Content.PictureSize.width())
+            .arg(Content.PictureSize.height());
     case TPreviewKind::Binary:
         return QStringLiteral("Binärdaten, hexadezimal gezeigt");
     }

@@ -157,13 +157,25 @@ INSTANTIATE_TEST_SUITE_P(Entries, PreviewChoice, testing::ValuesIn(PreviewCases(
                          });
 
 TEST(PreviewChoice, PictureFormatAndSize) {
-    QImage picture;
-    QByteArray format;
-    const std::string png = Encoded("png");
-    ASSERT_EQ(ChoosePreviewKind(QByteArray::fromStdString(png), false, &picture, &format),
+    TPreviewContent content;
+    ASSERT_EQ(ChoosePreviewKind(QByteArray::fromStdString(Encoded("png")), false, &content),
               TPreviewKind::Picture);
-    EXPECT_EQ(format, "png");
-    EXPECT_EQ(picture.size(), QSize(6, 4));
+    EXPECT_EQ(content.PictureFormat, "png");
+    EXPECT_EQ(content.Picture.size(), QSize(6, 4));
+    EXPECT_EQ(content.PictureSize, QSize(6, 4));
+
+    // Larger than a screen: read scaled down, its own size kept.
+    QByteArray wide;
+    QBuffer buffer(&wide);
+    buffer.open(QIODevice::WriteOnly);
+    QImage photo(3000, 1000, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    photo.save(&buffer, "jpeg");
+    ASSERT_EQ(ChoosePreviewKind(wide, false, &content), TPreviewKind::Picture);
+    EXPECT_EQ(content.PictureFormat, "jpeg");
+    EXPECT_EQ(content.PictureSize, QSize(3000, 1000));
+    EXPECT_EQ(content.Picture.size(), QSize(PreviewPictureBound, PreviewPictureBound / 3));
+
     // Cut off after the first byte of "ä", UTF-8 only when the cut is known.
     EXPECT_EQ(ChoosePreviewKind("abc\xC3", true), TPreviewKind::Text);
     EXPECT_EQ(ChoosePreviewKind("abc\xC3", false), TPreviewKind::Cp1252Text);
@@ -214,7 +226,7 @@ TEST(PreviewWindow, SaysWhatItShowsAndWhy) {
     content.Kind = TPreviewKind::Picture;
     content.Bytes = QByteArray::fromStdString(Encoded("png"));
     content.EntrySize = std::uint32_t(content.Bytes.size());
-    ChoosePreviewKind(content.Bytes, false, &content.Picture, &content.PictureFormat);
+    ChoosePreviewKind(content.Bytes, false, &content);
     preview.ShowContent(QStringLiteral("bild.png"), content);
     EXPECT_TRUE(
         preview.lbInfo->text().startsWith(QStringLiteral("bild.png\nBild (PNG, 6 × 4 Pixel) · ")));
