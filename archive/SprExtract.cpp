@@ -82,8 +82,15 @@ TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest, bool J
         OnNotice(Index, "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method));
     Dest.Close();
 
-    TSprEntryCheck damage = JudgeContent(Index, result);
-    if (!damage.Damaged() && JudgePath)
+    TSprEntryCheck damage;
+    if (result.UnknownMethod)
+        damage = {TSprDamage::UnknownMethod,
+                  "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method)};
+    else if (result.Produced < GetFileSize(Index))
+        damage = {TSprDamage::StreamTooShort, "gepackte Daten enden nach " +
+                                                  std::to_string(result.Produced) + " von " +
+                                                  std::to_string(GetFileSize(Index)) + " Bytes"};
+    else if (JudgePath)
         damage = CheckPath(Index);
     if (damage.Damaged() && OnDamage)
         OnDamage(Index, damage);

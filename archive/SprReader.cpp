@@ -517,18 +517,10 @@ TSprEntryCheck TSprReader::TestEntry(int Index) {
         check.Damage == TSprDamage::UnknownMethod)
         return check;
     const TSprEntryResult result = ReadEntry(Index, [](const std::uint8_t*, std::size_t) {});
-    const TSprEntryCheck content = JudgeContent(Index, result);
-    return content.Damaged() ? content : check;
-}
-
-TSprEntryCheck TSprReader::JudgeContent(int Index, const TSprEntryResult& Result) const {
-    if (Result.UnknownMethod)
-        return {TSprDamage::UnknownMethod,
-                "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(Result.Method)};
-    if (Result.Produced < GetFileSize(Index))
-        return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + Number(Result.Produced) +
+    if (result.Produced < GetFileSize(Index))
+        return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + Number(result.Produced) +
                                                 " von " + Number(GetFileSize(Index)) + " Bytes"};
-    return {};
+    return check;
 }
 
 void TSprReader::CloseArchive() {

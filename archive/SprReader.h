@@ -149,10 +149,6 @@ class TSprReader {
     TSprEntryCheck CheckEntry(int Index);
     // Judges an entry by unpacking it in memory as well.
     TSprEntryCheck TestEntry(int Index);
-    // Judges what ReadEntry found of an entry's content: an unknown method,
-    // or a packed stream that ended before the entry's size. The path is not
-    // looked at, as when the content goes to a name the user chose.
-    TSprEntryCheck JudgeContent(int Index, const TSprEntryResult& Result) const;
     bool PathTooLong(int Index) const;
     // The entry path, or for a path too long a shortened one: long components
     // cut and the middle left out, each cut marked with "…" (byte 0x85).

@@ -158,16 +158,6 @@ TEST_P(EntryDamageTest, JudgedAlikeByCheckTestAndExtraction) {
     EXPECT_EQ(tested.Damage, c.Tested);
     EXPECT_EQ(tested.Reason, c.Reason);
     EXPECT_EQ(tested.Damaged(), !c.Reason.empty());
-    // Reading the content alone finds its own kinds of damage and leaves the
-    // path aside, as for a file the user names.
-    if (!c.Error) {
-        const TSprEntryCheck content =
-            Reader.JudgeContent(0, Reader.ReadEntry(0, [](const std::uint8_t*, std::size_t) {}));
-        const bool contentDamage =
-            c.Tested == TSprDamage::StreamTooShort || c.Tested == TSprDamage::UnknownMethod;
-        EXPECT_EQ(content.Damage, contentDamage ? c.Tested : TSprDamage::None);
-        EXPECT_EQ(content.Reason, contentDamage ? c.Reason : "");
-    }
 
     std::vector<TSprEntryCheck> damaged;
     std::vector<TSprSkipReason> skipped;
