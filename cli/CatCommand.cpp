@@ -86,7 +86,7 @@ int RunCat(const TArgs& Arguments) {
             });
         // What reading found, else what the reader sees of the entry without
         // reading it, so that cat agrees with test and list.
-        TSprEntryCheck damage = reader.JudgeContent(index, result);
+        TSprEntryCheck damage = result.Damage;
         if (!damage.Damaged())
             damage = reader.CheckEntry(index);
         if (damage.Damaged())
