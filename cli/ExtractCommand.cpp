@@ -54,12 +54,14 @@ int RunExtract(const TArgs& Arguments) {
     reader.OnProgress = [&](TSprReader*, int Index, const std::string& Path) {
         const auto done =
             std::size_t(std::lower_bound(entries.begin(), entries.end(), Index) - entries.begin());
-        if (bar)
-            bar->Update(int(done), bytesBefore[done]);
+        // The name goes above the bar, which is drawn again below it (on a
+        // terminal the line is out at once, its output being line-buffered).
         if (verbose) {
             report.BeforeMessage();
             PrintLine(EntryPathText(Path));
         }
+        if (bar)
+            bar->Update(int(done), bytesBefore[done]);
         return false;
     };
     reader.OnSkip = [&](int Index, TSprSkipReason Reason) {

@@ -39,15 +39,6 @@ void Link(const fs::path& Target, const fs::path& At) {
     fs::create_symlink(Target, At);
 }
 
-TFiles RegularFilesBelow(const fs::path& Folder) {
-    TFiles files;
-    for (auto it = fs::recursive_directory_iterator(Folder); it != fs::end(it); ++it)
-        if (!it->is_symlink() && it->is_regular_file())
-            files[it->path().lexically_relative(Folder).generic_string()] =
-                ReadFileBytes(it->path().string());
-    return files;
-}
-
 const std::string NotAFolder =
     ": übersprungen, ein Ordner auf dem Weg ist ein Link oder gar kein Ordner\n";
 
@@ -143,9 +134,9 @@ TEST_P(ExtractDestinationTest, ChangesNothingOutsideAndSaysWhatItSkipped) {
     const TCliRun run = cli.Run("extract -C ziel " + Quote(archive.string()));
     EXPECT_EQ(run.Err, shape.Err);
     EXPECT_EQ(run.Exit, shape.Exit); // 124 would be a run that hung
-    EXPECT_EQ(RegularFilesBelow(folder / "draussen"), (TFiles{{"victim.txt", "unberührt"}}));
+    EXPECT_EQ(FilesBelow(folder / "draussen"), (TFiles{{"victim.txt", "unberührt"}}));
     EXPECT_EQ(ReadFileBytes(archive.string()), archiveBytes);
-    TFiles written = RegularFilesBelow(folder / "ziel");
+    TFiles written = FilesBelow(folder / "ziel");
     written.erase("sub/self.spr");
     EXPECT_EQ(written, shape.Written);
 }
