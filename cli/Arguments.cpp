@@ -4,22 +4,22 @@
 
 namespace {
 
-const TOptionSpec HelpOption{'h', "help", false};
+const TOption HelpOption{'h', "help", false};
 
-std::string Key(const TOptionSpec& Option) {
+std::string Key(const TOption& Option) {
     return Option.Long ? std::string(Option.Long) : std::string(1, Option.Short);
 }
 
-std::string Shown(const TOptionSpec& Option) {
+std::string Shown(const TOption& Option) {
     return Option.Long ? "--" + std::string(Option.Long) : "-" + std::string(1, Option.Short);
 }
 
 } // namespace
 
-TArguments::TArguments(const TArgs& Args, const std::vector<TOptionSpec>& Options) {
-    std::vector<TOptionSpec> known = Options;
+TArguments::TArguments(const TArgs& Args, const std::vector<TOption>& Options) {
+    std::vector<TOption> known = Options;
     known.push_back(HelpOption);
-    const auto take = [&](const TOptionSpec& Option, std::string Value) {
+    const auto take = [&](const TOption& Option, std::string Value) {
         if (Key(Option) == Key(HelpOption))
             FHelp = true;
         else
@@ -37,7 +37,7 @@ TArguments::TArguments(const TArgs& Args, const std::vector<TOptionSpec>& Option
             optionsEnded = true;
             continue;
         }
-        const auto nextValue = [&](const TOptionSpec& Option) {
+        const auto nextValue = [&](const TOption& Option) {
             if (i + 1 == Args.size())
                 throw EUsageError{Shown(Option) + " braucht einen Wert"};
             return Args[++i];
@@ -45,7 +45,7 @@ TArguments::TArguments(const TArgs& Args, const std::vector<TOptionSpec>& Option
         if (arg.starts_with("--")) {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(2, equals - 2);
-            const auto option = std::find_if(known.begin(), known.end(), [&](const TOptionSpec& O) {
+            const auto option = std::find_if(known.begin(), known.end(), [&](const TOption& O) {
                 return O.Long && name == O.Long;
             });
             if (option == known.end())
@@ -60,9 +60,8 @@ TArguments::TArguments(const TArgs& Args, const std::vector<TOptionSpec>& Option
             continue;
         }
         for (std::size_t j = 1; j < arg.size(); ++j) {
-            const auto option = std::find_if(known.begin(), known.end(), [&](const TOptionSpec& O) {
-                return O.Short == arg[j];
-            });
+            const auto option = std::find_if(known.begin(), known.end(),
+                                             [&](const TOption& O) { return O.Short == arg[j]; });
             if (option == known.end())
                 throw EUsageError{"unbekannte Option: -" + std::string(1, arg[j])};
             if (!option->TakesValue) {
@@ -75,11 +74,11 @@ TArguments::TArguments(const TArgs& Args, const std::vector<TOptionSpec>& Option
     }
 }
 
-bool TArguments::Has(const TOptionSpec& Option) const {
+bool TArguments::Has(const TOption& Option) const {
     return FGiven.contains(Key(Option));
 }
 
-std::optional<std::string> TArguments::Value(const TOptionSpec& Option) const {
+std::optional<std::string> TArguments::Value(const TOption& Option) const {
     const auto found = FGiven.find(Key(Option));
     if (found == FGiven.end())
         return std::nullopt;

@@ -11,7 +11,7 @@
 #include <vector>
 
 // One option of a verb: a short letter, a long name, or both.
-struct TOptionSpec {
+struct TOption {
     char Short = 0;
     const char* Long = nullptr;
     bool TakesValue = false;
@@ -21,11 +21,11 @@ class TArguments {
   public:
     // Reads Args against the verb's Options; "-h" and "--help" belong to
     // every verb. An unknown option or a missing value is EUsageError.
-    TArguments(const TArgs& Args, const std::vector<TOptionSpec>& Options);
+    TArguments(const TArgs& Args, const std::vector<TOption>& Options);
 
-    bool Has(const TOptionSpec& Option) const;
+    bool Has(const TOption& Option) const;
     // The value given last, if the option was given.
-    std::optional<std::string> Value(const TOptionSpec& Option) const;
+    std::optional<std::string> Value(const TOption& Option) const;
     bool HelpWanted() const { return FHelp; }
     const std::vector<std::string>& Operands() const { return FOperands; }
 

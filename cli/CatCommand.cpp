@@ -10,7 +10,7 @@
 
 namespace {
 
-const TOptionSpec IndexOption{0, "index", true};
+const TOption IndexOption{0, "index", true};
 
 // Only plain decimal digits name an entry: no sign, no spaces, no base.
 void CheckNumber(const std::string& Text) {

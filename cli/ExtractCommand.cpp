@@ -13,10 +13,10 @@
 
 namespace {
 
-const TOptionSpec FolderOption{'C', nullptr, true};
-const TOptionSpec KeepOption{'k', "keep", false};
-const TOptionSpec VerboseOption{'v', "verbose", false};
-const TOptionSpec QuietOption{'q', "quiet", false};
+const TOption FolderOption{'C', nullptr, true};
+const TOption KeepOption{'k', "keep", false};
+const TOption VerboseOption{'v', "verbose", false};
+const TOption QuietOption{'q', "quiet", false};
 
 } // namespace
 

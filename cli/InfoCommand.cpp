@@ -10,7 +10,7 @@
 
 namespace {
 
-const TOptionSpec JsonOption{0, "json", false};
+const TOption JsonOption{0, "json", false};
 
 // The signature of a recognised variant; none when the file is no archive
 // (the reader then has no key constant).

@@ -13,8 +13,8 @@
 
 namespace {
 
-const TOptionSpec LongOption{'l', "long", false};
-const TOptionSpec JsonOption{0, "json", false};
+const TOption LongOption{'l', "long", false};
+const TOption JsonOption{0, "json", false};
 
 std::string Method(TSprReader& Reader, int Index) {
     if (Reader.FileRecord(Index).IsStored())
