@@ -517,10 +517,7 @@ TSprEntryCheck TSprReader::TestEntry(int Index) {
         check.Damage == TSprDamage::UnknownMethod)
         return check;
     const TSprEntryResult result = ReadEntry(Index, [](const std::uint8_t*, std::size_t) {});
-    if (result.Produced < GetFileSize(Index))
-        return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + Number(result.Produced) +
-                                                " von " + Number(GetFileSize(Index)) + " Bytes"};
-    return check;
+    return result.Damage.Damaged() ? result.Damage : check;
 }
 
 void TSprReader::CloseArchive() {

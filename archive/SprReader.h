@@ -8,6 +8,7 @@
 #include "SprFormat.h"
 #include "TableBuffer.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,9 @@ struct TSprEntryResult {
     // Content bytes passed to the sink; below UnpackedSize when a packed
     // stream ended early.
     std::uint32_t Produced = 0;
+    // What the reading showed to be damaged: an unknown method, or a packed
+    // stream that ended before the bytes asked for.
+    TSprEntryCheck Damage;
 };
 
 // How a run of several entries went.
@@ -179,10 +183,12 @@ class TSprReader {
     TSprExtractSummary ExtractEntries(const std::vector<int>& Indices, const std::string& DestDir,
                                       const TSprExtractOptions& Options = {});
     // Passes the entry's content bytes to Sink in pieces, for any size in
-    // bounded memory. Raises EReadError when stored data runs past the
-    // archive's end or the file cannot be read, and EArchiveError when packed
-    // data lie past its end.
-    TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink);
+    // bounded memory; only the first Limit bytes when the entry is larger
+    // (a packed stream is then unpacked only that far). Raises EReadError
+    // when stored data runs past the archive's end or the file cannot be
+    // read, and EArchiveError when packed data lie past its end.
+    TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink,
+                              std::uint32_t Limit = UINT32_MAX);
 
     TSprProgressEvent OnProgress;
     TSprNoticeEvent OnNotice;
