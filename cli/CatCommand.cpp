@@ -90,11 +90,11 @@ int RunCat(const TArgs& Arguments) {
         if (!damage.Damaged())
             damage = reader.CheckEntry(index);
         if (damage.Damaged())
-            report.Warning(ShownPath(reader, index) + ": " + damage.Reason);
+            report.Warning(EntryNamed(reader, index) + ": " + damage.Reason);
     } catch (const EOutputError&) {
         throw;
     } catch (const std::runtime_error& error) {
-        report.Error(ShownPath(reader, index) + ": " + EntryErrorText(reader, index, error));
+        report.Error(EntryNamed(reader, index) + ": " + EntryErrorText(reader, index, error));
     }
     return report.ExitCode();
 }

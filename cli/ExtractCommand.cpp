@@ -66,7 +66,7 @@ int RunExtract(const TArgs& Arguments) {
     };
     reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
         const std::string text =
-            ShownPath(reader, Index) + ": übersprungen, " + SkipReasonText(Reason);
+            EntryNamed(reader, Index) + ": übersprungen, " + SkipReasonText(Reason);
         if (Reason != TSprSkipReason::Kept) {
             report.Warning(text);
             return;
@@ -77,10 +77,10 @@ int RunExtract(const TArgs& Arguments) {
             report.Note(text);
     };
     reader.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
-        report.Warning(ShownPath(reader, Index) + ": " + Damage.Reason);
+        report.Warning(EntryNamed(reader, Index) + ": " + Damage.Reason);
     };
     reader.OnError = [&](int Index, const std::exception& Error) {
-        report.Error(ShownPath(reader, Index) + ": " + EntryErrorText(reader, Index, Error));
+        report.Error(EntryNamed(reader, Index) + ": " + EntryErrorText(reader, Index, Error));
     };
     TSprExtractOptions options;
     options.KeepExisting = args.Has(KeepOption);

@@ -44,6 +44,8 @@ const char* DamageKind(TSprDamage Damage) {
     switch (Damage) {
     case TSprDamage::None:
         return "";
+    case TSprDamage::RecordMissing:
+        return "record_missing";
     case TSprDamage::PathTooLong:
         return "path_too_long";
     case TSprDamage::DataPastEnd:
@@ -67,7 +69,7 @@ void ListJson(TSprReader& Reader, const std::vector<int>& Entries, TReport& Repo
     for (const int i : Entries) {
         const TSprEntryCheck check = Reader.CheckEntry(i);
         if (check.Damaged())
-            Report.Warning(ShownPath(Reader, i) + ": " + check.Reason);
+            Report.Warning(EntryNamed(Reader, i) + ": " + check.Reason);
         const bool stored = Reader.FileRecord(i).IsStored();
         // A path too long is never composed; its shortened form stands in.
         nlohmann::ordered_json entry = {
@@ -97,7 +99,7 @@ void ListText(TSprReader& Reader, const std::vector<int>& Entries, bool Long, TR
         const TSprEntryCheck check = Reader.CheckEntry(i);
         const std::string path = ShownPath(Reader, i);
         if (check.Damaged())
-            Report.Warning(path + ": " + check.Reason);
+            Report.Warning(EntryNamed(Reader, i) + ": " + check.Reason);
         size += Reader.GetFileSize(i);
         packed += Reader.GetPackedSize(i);
         if (Long) {

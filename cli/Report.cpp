@@ -46,6 +46,11 @@ std::string ShownPath(const TSprReader& Reader, int Index) {
     return EntryPathText(Reader.DisplayPath(Index));
 }
 
+std::string EntryNamed(const TSprReader& Reader, int Index) {
+    const std::string path = ShownPath(Reader, Index);
+    return path.empty() ? "Eintrag " + std::to_string(Index) : path;
+}
+
 std::string EntryErrorText(TSprReader& Reader, int Index, const std::exception& Error) {
     std::string text = Error.what();
     if (dynamic_cast<const EReadError*>(&Error) == nullptr)

@@ -46,6 +46,9 @@ void OpenReported(TSprReader& Reader, const std::string& FileName, TReport& Repo
 // An entry's path as text output shows it: decoded, '/' between folders,
 // shortened when it is too long to be a path.
 std::string ShownPath(const TSprReader& Reader, int Index);
+// The entry as a message names it: its shown path, or its number where the
+// path is empty (a record that names nothing).
+std::string EntryNamed(const TSprReader& Reader, int Index);
 
 // The message of an error that ended the work on an entry. A read error says
 // nothing of why; the reader's judgement of the entry may, and is added.

@@ -30,7 +30,7 @@ int RunTest(const TArgs& Arguments) {
             throw;
         } catch (const std::runtime_error& error) {
             // A read that fails is no judgement of the entry; the others are still tested.
-            report.Error(ShownPath(reader, i) + ": " + EntryErrorText(reader, i, error));
+            report.Error(EntryNamed(reader, i) + ": " + EntryErrorText(reader, i, error));
         }
     }
     PrintLine(FilesText(entries.size()) + " geprüft, " + std::to_string(damaged) + " beschädigt");

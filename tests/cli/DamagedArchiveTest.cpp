@@ -134,8 +134,10 @@ std::vector<TDamageCase> Cases() {
          "1808097599  daten/bild/\n"
          "3445173145  \n"
          "3 Dateien\n",
-         cutWarning + "kelvatar-cli: Warnung: daten/bild/: Kompressionsverfahren unbekannt: \n"
-                      "kelvatar-cli: Warnung: : Kompressionsverfahren unbekannt: \n",
+         cutWarning + "kelvatar-cli: Warnung: daten/bild/: der Eintrag fehlt, die Dateitabelle "
+                      "endet vor ihm\n"
+                      "kelvatar-cli: Warnung: Eintrag 2: der Eintrag fehlt, die Dateitabelle endet "
+                      "vor ihm\n",
          1},
         {"CutShortInfo", CutShort, "info {a}", std::nullopt, cutWarning, 1},
         {"CutShortInfoJson", CutShort, "info --json {a}", std::nullopt, cutWarning, 1},
