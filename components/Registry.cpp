@@ -144,6 +144,20 @@ void TRegistry::WriteString(const QString& Name, const QString& Value) {
         FKey->setValue(Name, Value);
 }
 
+std::optional<QByteArray> TRegistry::ReadBinaryData(const QString& Name) const {
+    if (!FKey)
+        return std::nullopt;
+    const QVariant Value = FKey->value(Name);
+    if (Value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return Value.toByteArray();
+}
+
+void TRegistry::WriteBinaryData(const QString& Name, const QByteArray& Value) {
+    if (FKey)
+        FKey->setValue(Name, Value);
+}
+
 bool TRegistry::DeleteValue(const QString& Name) {
     if (!ValueExists(Name))
         return false;
