@@ -20,6 +20,10 @@ struct TArgumentsCase {
     QString Archive;
 };
 
+void PrintTo(const TArgumentsCase& Case, std::ostream* Out) {
+    *Out << Case.Arguments.join(' ').toStdString();
+}
+
 class CommandLine : public testing::TestWithParam<TArgumentsCase> {};
 
 TEST_P(CommandLine, NamesTheArchiveOrAnswersWithoutWindow) {

@@ -92,6 +92,10 @@ struct TRefusedCase {
     Qt::DropActions Actions;
 };
 
+void PrintTo(const TRefusedCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class DropRefused : public Drop, public testing::WithParamInterface<TRefusedCase> {};
 
 TEST_P(DropRefused, LeavesTheWindowAsItWas) {
