@@ -52,7 +52,8 @@ TCommandLine::TCommandLine(const QStringList& Arguments) {
         FText = parser.helpText();
     } else if (parser.isSet(version)) {
         FRequest = TRequest::Version;
-        FText = ApplicationTitle + QLatin1Char(' ') + QStringLiteral(KELVATAR_VERSION);
+        // As kelvatar-cli says its own: the program's name and the version.
+        FText = QStringLiteral("kelvatar " KELVATAR_VERSION);
     } else if (!parsed) {
         FRequest = TRequest::Mistake;
         FText = parser.errorText();

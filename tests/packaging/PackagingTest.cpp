@@ -193,7 +193,7 @@ TEST(Install, PutsProgramsDesktopFilesIconsAndManualPagesInPlace) {
     }
     const TRun version = Shell(Quote(dest.Path() / "usr/bin/kelvatar") + " --version");
     EXPECT_EQ(version.Exit, 0);
-    EXPECT_EQ(version.Output, "Zarnovik Archiv-Explorer " + Version + "\n");
+    EXPECT_EQ(version.Output, "kelvatar " + Version + "\n");
 
     // The manual pages carry the version and format without a warning.
     for (const char* page : {"kelvatar", "kelvatar-cli"}) {

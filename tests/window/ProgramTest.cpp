@@ -40,7 +40,7 @@ TEST(Program, AnswersHelpAndVersionWithoutADisplay) {
 
     const TProgramRun version = RunProgram({"-v"});
     EXPECT_EQ(version.Exit, 0);
-    EXPECT_EQ(version.Out, "Zarnovik Archiv-Explorer " KELVATAR_VERSION "\n");
+    EXPECT_EQ(version.Out, "kelvatar " KELVATAR_VERSION "\n");
     EXPECT_EQ(version.Err, "");
 }
 
