@@ -1,11 +1,13 @@
 // Kelvatar, the Zarnovik archive explorer: one window on one thread.
 #include "Application.h"
 #include "CommandLine.h"
+#include "FileStream.h"
 #include "Main.h"
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = AnswerWithoutWindow(argc, argv))
         return *exitCode;
+    IgnoreFileSizeSignal();
     TApplication application(argc, argv);
     application.SetUp();
     // Qt's own options are gone from the arguments now.
