@@ -23,6 +23,8 @@ std::string SkipReasonText(TSprSkipReason Reason) {
         return "ein Ordner auf dem Weg ist ein Link oder gar kein Ordner";
     case TSprSkipReason::PathTooLong:
         return "der Pfad ist zu lang";
+    case TSprSkipReason::RecordMissing:
+        return "der Eintrag fehlt im Archiv";
     case TSprSkipReason::OpenArchive:
         return "die Datei ist das geöffnete Archiv und wird nicht überschrieben";
     case TSprSkipReason::Kept:
@@ -120,8 +122,8 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
     summary.Total = int(Indices.size());
     for (const int i : Indices) {
         // A path too long is never composed whole: the run gets its shortened form.
-        const bool tooLong = PathTooLong(i);
-        const std::string entryPath = tooLong ? DisplayPath(i) : GetFilePath(i);
+        const TSprDamage pathDamage = CheckPath(i).Damage;
+        const std::string entryPath = DisplayPath(i);
         if (OnProgress && OnProgress(this, i, entryPath)) {
             summary.Cancelled = true;
             break;
@@ -131,7 +133,11 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             if (OnSkip)
                 OnSkip(i, Reason);
         };
-        if (tooLong) {
+        if (pathDamage == TSprDamage::RecordMissing) {
+            skip(TSprSkipReason::RecordMissing);
+            continue;
+        }
+        if (pathDamage == TSprDamage::PathTooLong) {
             skip(TSprSkipReason::PathTooLong);
             continue;
         }

@@ -25,6 +25,10 @@ class TSprReader;
 // or under a shortened name, a shortened file.
 enum class TSprDamage {
     None,
+    // The record lies past the part of the file table that the archive
+    // holds (cut short, or smaller than its count): it is zeros, or zeros
+    // unscrambled, and names nothing real. Never extracted.
+    RecordMissing,
     // Longer than 32,767 bytes (the longest path Windows takes), or a
     // component over 255 bytes: shown shortened, never extracted.
     PathTooLong,
@@ -55,6 +59,8 @@ enum class TSprSkipReason {
     // A folder on its way exists but is a link or no folder at all.
     NotAFolder,
     PathTooLong,
+    // Its record is missing from the archive.
+    RecordMissing,
     // Its file would replace the open archive.
     OpenArchive,
     // A file of its name exists and existing files are kept.
@@ -247,6 +253,7 @@ class TSprReader {
     std::vector<std::uint32_t> FDirParents;   // parent with loops cut, or SprNoParent
     std::vector<std::uint64_t> FDirPathLengths;
     std::vector<std::uint32_t> FDirLongestParts; // longest component of each folder path
+    std::size_t FWholeRecords = 0;               // records the archive really holds
     struct TSpan {
         std::uint32_t Start, Length;
     };

@@ -65,6 +65,12 @@ class TfrmMain : public QMainWindow, public TComponent {
     bool ArchiveLoaded() const { return FArchiveLoaded; }
     const TSprReader& Reader() const { return *FReader; }
 
+    // Opens FileName as "Öffnen" does with the file chosen in its dialog, an
+    // error ending in the error box. Does nothing while "Öffnen" is
+    // unavailable: a command runs message-loop passes.
+    void OpenFile(const QString& FileName);
+    bool CanOpenFile() const;
+
   protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -77,6 +83,8 @@ class TfrmMain : public QMainWindow, public TComponent {
     void CreateComponents();
     void ArrangeComponents();
     void SetUpRecentFiles();
+    // The layout of the last run, and files dropped onto the window.
+    void SetUpDesktop();
     void BindEvents();
 
     void FormCreate();

@@ -238,6 +238,12 @@ TEST(EntryPathToDisk, MapsSafelyOrRefuses) {
     }
 }
 
+TEST(EntryPathText, DecodesAndSeparatesWithSlashes) {
+    EXPECT_EQ(EntryPathText("data\\sound\\door01"), "data/sound/door01");
+    EXPECT_EQ(EntryPathText("\xC4rger\\..\\\x80/x\\"), "Ärger/../€/x/");
+    EXPECT_EQ(EntryPathText("\x1B\x81"), "\x1B\u0081");
+}
+
 TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {
     TSprBuilder b;
     b.AddPath("data\\sound\\door01", "knarr");
