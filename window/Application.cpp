@@ -8,14 +8,34 @@
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
+namespace {
+
+// Qt's German translation leaves the key name "Return" in English; German
+// menus call the key "Eingabe" ("Alt+Eingabe").
+class TKeyNames : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+    QString translate(const char* Context, const char* Source, const char*, int) const override {
+        if (qstrcmp(Context, "QShortcut") == 0 &&
+            (qstrcmp(Source, "Return") == 0 || qstrcmp(Source, "Enter") == 0))
+            return QStringLiteral("Eingabe");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 bool LoadQtTranslation(QCoreApplication& Application) {
     auto* translator = new QTranslator(&Application);
-    if (!translator->load(QStringLiteral("qtbase_de"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const bool loaded = translator->load(QStringLiteral("qtbase_de"),
+                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                        QCoreApplication::installTranslator(translator);
+    if (!loaded)
         delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    // Installed last, so asked first.
+    QCoreApplication::installTranslator(new TKeyNames(&Application));
+    return loaded;
 }
 
 void TApplication::SetUp() {

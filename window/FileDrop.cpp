@@ -30,6 +30,10 @@ TFileDrop::TFileDrop(TfrmMain& Form) : QObject(&Form), FForm(Form) {
 }
 
 bool TFileDrop::Accept(QDropEvent& Event) const {
+    // Files dragged out of the window's own list are entries of the open
+    // archive, not an archive to open in its place.
+    if (Event.source() != nullptr)
+        return false;
     if (!FForm.CanOpenFile() || DroppedFile(*Event.mimeData()).isEmpty())
         return false;
     for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {

@@ -41,6 +41,8 @@ TEST(Application, IsSetUpWithTitleIconAndGermanTexts) {
         sizes << QSize(size, size);
     EXPECT_EQ(icon.availableSizes(), sizes);
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), "Strg+O");
+    EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_Return).toString(QKeySequence::NativeText),
+              "Alt+Eingabe");
 }
 
 TEST_F(MainWindow, HasItsCaptionSizeAndLayout) {
