@@ -1,0 +1,32 @@
+#include "SizeTexts.h"
+
+#include <QLocale>
+
+namespace {
+
+// The window's texts are German whatever the system's locale.
+const QLocale& German() {
+    static const QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+} // namespace
+
+QString GroupedNumber(std::uint64_t Value) {
+    return German().toString(qulonglong(Value));
+}
+
+QString ReadableSize(std::uint64_t Bytes) {
+    // Qt says "1 Bytes".
+    if (Bytes == 1)
+        return QStringLiteral("1 Byte");
+    return German().formattedDataSize(qint64(Bytes), 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString PackingRatio(std::uint64_t Packed, std::uint64_t Unpacked) {
+    if (Unpacked == 0)
+        return {};
+    // Rounded to the nearest percent; a packed stream may be larger.
+    const std::uint64_t percent = (Packed * 200 / Unpacked + 1) / 2;
+    return GroupedNumber(percent) + QStringLiteral(" %");
+}
