@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -32,6 +33,54 @@ class TQtFileDialog : public QFileDialog {
 
   private:
     bool FPathMustExist;
+};
+
+// Qt's folder dialog prefers the folders selected in its list to the name
+// typed in its box, and its completer selects what matches on the way while
+// a path is typed; so a folder typed again after a warning once came back as
+// "/", and "Alle Dateien..." wrote into the root folder. This one hands back
+// the folder the box names (the selected or current one when it is empty),
+// and only when it exists; otherwise it warns and stays open.
+class TQtFolderDialog : public QFileDialog {
+  public:
+    explicit TQtFolderDialog(QWidget* Parent) : QFileDialog(Parent) {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+        // A native dialog would not come through accept() below.
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    const QString& Confirmed() const { return FConfirmed; }
+
+    void accept() override {
+        const QString folder = Named();
+        if (!QFileInfo(folder).isDir()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 folder.isEmpty()
+                                     ? QStringLiteral("Bitte genau einen Ordner wählen.")
+                                     : QStringLiteral("Der Ordner „%1“ existiert nicht.")
+                                           .arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+        FConfirmed = folder;
+        // Not QFileDialog::accept(), which would go by the list's selection.
+        QDialog::accept();
+    }
+
+  private:
+    QString Named() const {
+        const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QString typed = box != nullptr ? box->text() : QString();
+        if (typed.isEmpty()) {
+            const QStringList chosen = selectedFiles();
+            return chosen.size() == 1 ? QDir::cleanPath(chosen.first()) : QString();
+        }
+        if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+            typed.replace(0, 1, QDir::homePath());
+        return QDir::cleanPath(directory().absoluteFilePath(typed));
+    }
+
+    QString FConfirmed;
 };
 
 void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
@@ -71,18 +120,18 @@ bool TQtPrompts::ExecuteFileDialog(TFileDialog& Dialog) {
 }
 
 bool TQtPrompts::ExecuteFolderDialog(TPBFolderDialog& Dialog) {
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    TQtFolderDialog dialog(QApplication::activeWindow());
     if (Dialog.Flags().testFlag(TPBFolderDialog::OnlyFileSystem))
         dialog.setSupportedSchemes({QStringLiteral("file")});
     // Qt's own dialog always shows the path of the current folder; the native
     // ones show it too, so ShowPath asks for nothing more here.
     if (!Dialog.Folder().isEmpty())
         dialog.setDirectory(Dialog.Folder());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    Dialog.SetFolder(dialog.selectedFiles().first());
+    if (!QFileInfo(dialog.Confirmed()).isDir())
+        return false;
+    Dialog.SetFolder(dialog.Confirmed());
     return true;
 }
 
