@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
-#include <system_error>
 #include <utility>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +22,7 @@ namespace {
 
 std::string Format(const char* Pattern, const std::string& Value) {
     std::string text = Pattern;
-    text.replace(text.find("%s"), 2, Value);
+    text.replace(text.find("%s"), 2, ShortenedName(Value));
     return text;
 }
 
@@ -29,15 +30,30 @@ constexpr std::size_t CopyPiece = 256 * 1024;
 constexpr std::size_t WindowSize = 64 * 1024;
 // Larger reads go straight to the caller's buffer.
 constexpr std::size_t DirectRead = WindowSize / 2;
+// Longer names are cut in messages.
+constexpr std::size_t MessageNameLimit = 160;
+
+// Why a file that exists cannot be read as an archive, or nothing.
+enum class TNoFile { None, Folder, Special };
 
 // The few calls that differ between the systems. Files are opened shared for
 // reading and writing on both.
 #ifdef _WIN32
-int OpenFile(const std::string& FileName, bool Write) {
+int OpenForReading(const std::string& FileName, TNoFile& Refused) {
+    Refused = TNoFile::None;
     int handle = -1;
-    _wsopen_s(&handle, PathFromUtf8(FileName).c_str(),
-              Write ? _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY : _O_RDONLY | _O_BINARY,
-              _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    _wsopen_s(&handle, PathFromUtf8(FileName).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, _S_IREAD);
+    if (handle < 0) {
+        const DWORD attributes = GetFileAttributesW(PathFromUtf8(FileName).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            Refused = TNoFile::Folder;
+        return -1;
+    }
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(handle))) != FILE_TYPE_DISK) {
+        _close(handle);
+        Refused = TNoFile::Special;
+        return -1;
+    }
     return handle;
 }
 long long PositionedRead(int Handle, void* Buffer, std::size_t Count, std::uint64_t Position) {
@@ -51,13 +67,31 @@ long long WriteSome(int Handle, const void* Buffer, std::size_t Count) {
 std::uint64_t FileSize(int Handle) {
     return static_cast<std::uint64_t>(_filelengthi64(Handle));
 }
+TFileIdentity FileIdentity(int Handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(Handle)), &info))
+        return {};
+    return {info.dwVolumeSerialNumber,
+            std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow, true};
+}
 int CloseFile(int Handle) {
     return _close(Handle);
 }
 #else
-int OpenFile(const std::string& FileName, bool Write) {
-    return ::open(FileName.c_str(),
-                  Write ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0666);
+// Opened without blocking, so that a FIFO given as the archive is refused
+// instead of waiting for a writer.
+int OpenForReading(const std::string& FileName, TNoFile& Refused) {
+    Refused = TNoFile::None;
+    const int handle = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        Refused = S_ISDIR(status.st_mode) ? TNoFile::Folder : TNoFile::Special;
+        ::close(handle);
+        return -1;
+    }
+    return handle;
 }
 long long PositionedRead(int Handle, void* Buffer, std::size_t Count, std::uint64_t Position) {
     ssize_t got;
@@ -77,17 +111,38 @@ std::uint64_t FileSize(int Handle) {
     struct stat status {};
     return ::fstat(Handle, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
+TFileIdentity FileIdentity(int Handle) {
+    struct stat status {};
+    if (::fstat(Handle, &status) != 0)
+        return {};
+    return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), true};
+}
 int CloseFile(int Handle) {
     return ::close(Handle);
 }
 #endif
 
+// The length of the longest start of Text that ends on a whole UTF-8
+// character and is at most Limit bytes long.
+std::size_t Utf8Cut(const std::string& Text, std::size_t Limit) {
+    std::size_t cut = std::min(Limit, Text.size());
+    while (cut > 0 && cut < Text.size() && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
 } // namespace
 
 EFOpenError::EFOpenError(const std::string& FileName)
     : EStreamError(Format("Datei %s kann nicht geöffnet werden", FileName)) {}
+EFOpenError::EFOpenError(const std::string& FileName, const std::string& Reason)
+    : EStreamError(Format("Datei %s kann nicht geöffnet werden", FileName) + ": " + Reason) {}
 EFCreateError::EFCreateError(const std::string& FileName)
     : EStreamError(Format("Datei %s kann nicht erstellt werden", FileName)) {}
+EFCreateError::EFCreateError(const std::string& FileName, const char* Pattern)
+    : EStreamError(Format(Pattern, FileName)) {}
+EFProtectedError::EFProtectedError(const std::string& FileName)
+    : EFCreateError(FileName, "Datei %s ist das geöffnete Archiv und wird nicht überschrieben") {}
 EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
 
@@ -95,20 +150,34 @@ std::filesystem::path PathFromUtf8(const std::string& FileName) {
     return std::filesystem::path(std::u8string(FileName.begin(), FileName.end()));
 }
 
+std::string Utf8FromPath(const std::filesystem::path& Path) {
+    const std::u8string text = Path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string ShortenedName(const std::string& FileName) {
+    if (FileName.size() <= MessageNameLimit)
+        return FileName;
+    // Both ends stay: the folder the user chose and the file's own name.
+    const std::size_t head = Utf8Cut(FileName, MessageNameLimit / 2);
+    std::size_t tail = FileName.size() - MessageNameLimit / 2;
+    while (tail < FileName.size() && (static_cast<unsigned char>(FileName[tail]) & 0xC0) == 0x80)
+        ++tail;
+    return FileName.substr(0, head) + "…" + FileName.substr(tail);
+}
+
 TFileStream TFileStream::OpenRead(const std::string& FileName) {
-    const int handle = OpenFile(FileName, false);
+    TNoFile refused;
+    const int handle = OpenForReading(FileName, refused);
+    if (refused == TNoFile::Folder)
+        throw EFOpenError(FileName, "sie ist ein Ordner");
+    if (refused == TNoFile::Special)
+        throw EFOpenError(FileName, "sie ist keine gewöhnliche Datei");
     if (handle < 0)
         throw EFOpenError(FileName);
     TFileStream stream(handle);
     stream.FWindow = std::make_unique_for_overwrite<char[]>(WindowSize);
     return stream;
-}
-
-TFileStream TFileStream::Create(const std::string& FileName) {
-    const int handle = OpenFile(FileName, true);
-    if (handle < 0)
-        throw EFCreateError(FileName);
-    return TFileStream(handle);
 }
 
 TFileStream::TFileStream(int Handle) : FHandle(Handle) {}
@@ -140,6 +209,10 @@ std::uint64_t TFileStream::Size() {
     return FileSize(FHandle);
 }
 
+TFileIdentity TFileStream::Identity() const {
+    return FileIdentity(FHandle);
+}
+
 void TFileStream::Seek(std::uint64_t Position) {
     FPosition = Position;
 }
@@ -149,7 +222,9 @@ std::size_t TFileStream::ReadAt(std::uint64_t Position, void* Buffer, std::size_
     while (done < Count) {
         const long long got = PositionedRead(FHandle, static_cast<char*>(Buffer) + done,
                                              Count - done, Position + done);
-        if (got <= 0)
+        if (got < 0)
+            throw EReadError();
+        if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
     }
@@ -175,6 +250,7 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
             break;
         }
         FWindowStart = FPosition;
+        FWindowSize = 0;
         FWindowSize = ReadAt(FPosition, FWindow.get(), WindowSize);
         if (FWindowSize == 0)
             break;
@@ -216,8 +292,8 @@ void TFileStream::Close() {
         throw EWriteError();
 }
 
-bool ForceDirectories(const std::filesystem::path& Dir) {
-    std::error_code error;
-    std::filesystem::create_directories(Dir, error);
-    return std::filesystem::is_directory(Dir, error);
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }

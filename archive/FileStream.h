@@ -16,10 +16,21 @@ class EStreamError : public std::runtime_error {
 class EFOpenError : public EStreamError {
   public:
     explicit EFOpenError(const std::string& FileName);
+    // The same message with the reason after a colon, for a file that is
+    // there but is no file to read ("sie ist ein Ordner").
+    EFOpenError(const std::string& FileName, const std::string& Reason);
 };
 class EFCreateError : public EStreamError {
   public:
     explicit EFCreateError(const std::string& FileName);
+
+  protected:
+    EFCreateError(const std::string& FileName, const char* Pattern);
+};
+// The file to be created is the archive that is being read.
+class EFProtectedError : public EFCreateError {
+  public:
+    explicit EFProtectedError(const std::string& FileName);
 };
 class EReadError : public EStreamError {
   public:
@@ -32,23 +43,42 @@ class EWriteError : public EStreamError {
 
 // File names are UTF-8 strings throughout the program.
 std::filesystem::path PathFromUtf8(const std::string& FileName);
+std::string Utf8FromPath(const std::filesystem::path& Path);
+
+// A file name as messages show it: names longer than a line are cut in the
+// middle, so that a hostile archive cannot make a message of megabytes.
+std::string ShortenedName(const std::string& FileName);
+
+// Which file a handle is open on, so that the archive being read is never
+// replaced by what is extracted from it.
+struct TFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool Known = false;
+    bool operator==(const TFileIdentity&) const = default;
+};
 
 class TFileStream {
   public:
     // Opens an existing file for reading; others may still read and write it.
+    // A folder, a FIFO or a device is refused with EFOpenError.
     static TFileStream OpenRead(const std::string& FileName);
-    // Creates a file for writing, or empties an existing one.
-    static TFileStream Create(const std::string& FileName);
+    // Takes over a handle that is open for writing (see DestinationFolder.h).
+    static TFileStream Adopt(int Handle) { return TFileStream(Handle); }
 
+    TFileStream() = default;
     TFileStream(TFileStream&& Other) noexcept;
     TFileStream& operator=(TFileStream&& Other) noexcept;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
     ~TFileStream();
 
+    bool IsOpen() const { return FHandle >= 0; }
     std::uint64_t Size();
+    TFileIdentity Identity() const;
     void Seek(std::uint64_t Position);
-    // Reads up to Count bytes; fewer only at the end of the file.
+    // Reads up to Count bytes; fewer only at the end of the file. A failing
+    // read of the system (an I/O error) is EReadError, not the end.
     std::size_t Read(void* Buffer, std::size_t Count);
     // Reads exactly Count bytes or raises EReadError.
     void ReadBuffer(void* Buffer, std::size_t Count);
@@ -74,5 +104,7 @@ class TFileStream {
     std::size_t FWindowSize = 0;
 };
 
-// Creates a folder with all missing parents; true when it exists afterwards.
-bool ForceDirectories(const std::filesystem::path& Dir);
+// A file that grows past the process's size limit would end the program with
+// a signal; ignored, the limit is an ordinary write error. Programs call this
+// once at their start.
+void IgnoreFileSizeSignal();

@@ -32,9 +32,9 @@ using TSlzxReadFn = std::function<std::size_t(std::uint8_t* Buffer, std::size_t 
 using TSlzxWriteFn = std::function<void(const std::uint8_t* Data, std::size_t Count)>;
 
 // Decodes the PackedSize bytes that Read delivers (fewer if Read reports the end early) and hands
-// exactly UnpackedSize bytes to Write, in pieces: the first UnpackedSize bytes that SlzxDecompress
-// would place in a zero-filled Output, i.e. zero bytes where the stream ended early.
-// Returns how many of those bytes the stream itself produced (at most UnpackedSize).
+// the entry's bytes to Write, in pieces: the first UnpackedSize bytes that SlzxDecompress would
+// place in Output, or, when the stream ends before that, the bytes it produced and nothing after
+// them. Returns how many bytes it handed on (at most UnpackedSize).
 //
 // Memory stays bounded whatever the sizes: the history window, an input buffer
 // and an output buffer of 64 KiB each. Read is never asked for more than the

@@ -143,19 +143,7 @@ std::uint32_t TSlzxStreamDecoder::Run() {
         flags >>= 1;
     }
     Emit(FOutPos - FFlushFrom);
-
-    // Zeros where the stream ended early, in pieces.
-    if (FEmitted < FLimit) {
-        const std::size_t piece =
-            std::size_t(std::min<std::uint64_t>(OutputSize, FLimit - FEmitted));
-        std::memset(FBuf->Window, 0, piece);
-        while (FEmitted < FLimit) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(piece, FLimit - FEmitted));
-            FWrite(FBuf->Window, n);
-            FEmitted += n;
-        }
-    }
-    return std::uint32_t(std::min(FTotal, FLimit));
+    return std::uint32_t(FEmitted);
 }
 
 } // namespace

@@ -1,22 +1,34 @@
 // Writing entries to disk.
 #include "Cp1252.h"
+#include "DestinationFolder.h"
 #include "EntryPath.h"
 #include "SprReader.h"
 
 #include <memory>
-#include <unordered_set>
+#include <numeric>
 
 namespace {
 
 constexpr std::size_t CopyPiece = 256 * 1024;
 constexpr char SlzxMethod[] = "SLZX";
 
-std::string Utf8(const std::filesystem::path& Path) {
-    const std::u8string text = Path.u8string();
-    return {text.begin(), text.end()};
-}
-
 } // namespace
+
+std::string SkipReasonText(TSprSkipReason Reason) {
+    switch (Reason) {
+    case TSprSkipReason::NoFileInFolder:
+        return "der Pfad führt auf keine Datei im Zielordner";
+    case TSprSkipReason::NotAFolder:
+        return "ein Ordner auf dem Weg ist ein Link oder gar kein Ordner";
+    case TSprSkipReason::PathTooLong:
+        return "der Pfad ist zu lang";
+    case TSprSkipReason::OpenArchive:
+        return "die Datei ist das geöffnete Archiv und wird nicht überschrieben";
+    case TSprSkipReason::Kept:
+        return "die Datei ist schon vorhanden und bleibt erhalten";
+    }
+    return {};
+}
 
 TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink) {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
@@ -39,12 +51,7 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink) {
         return result;
     }
 
-    // The signature ends at its first zero byte; bytes past the archive's end
-    // read as zeros.
-    char signature[5] = {};
-    FStream->Seek(file.MethodOffset());
-    FStream->Read(signature, 4);
-    result.Method = signature;
+    result.Method = GetMethod(Index);
     if (result.Method != SlzxMethod) {
         result.UnknownMethod = true;
         return result;
@@ -52,53 +59,116 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink) {
     const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
     if (streamStart + file.PackedSize() > FArchiveSize)
         throw EArchiveError(FFileName, "die gepackten Daten von " +
-                                           Cp1252ToUtf8(GetFilePath(Index)) +
+                                           Cp1252ToUtf8(DisplayPath(Index)) +
                                            " reichen über das Dateiende hinaus");
     FStream->Seek(streamStart);
+    // The stream lies inside the file, so a short read means that the file
+    // shrank meanwhile: an error, not the end of the stream.
     result.Produced = SlzxDecompressStream(
-        [this](std::uint8_t* Buffer, std::size_t Count) { return FStream->Read(Buffer, Count); },
+        [this](std::uint8_t* Buffer, std::size_t Count) {
+            FStream->ReadBuffer(Buffer, Count);
+            return Count;
+        },
         file.PackedSize(), Sink, file.UnpackedSize());
     return result;
 }
 
-void TSprReader::ExtractFile(int Index, const std::string& DestFileName) {
-    // The destination exists, possibly empty, whatever the entry turns out to be.
-    TFileStream dest = TFileStream::Create(DestFileName);
+TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest, bool JudgePath) {
     const TSprEntryResult result =
-        ReadEntry(Index, [&dest](const std::uint8_t* Data, std::size_t Count) {
-            dest.WriteBuffer(Data, Count);
+        ReadEntry(Index, [&Dest](const std::uint8_t* Data, std::size_t Count) {
+            Dest.WriteBuffer(Data, Count);
         });
     if (result.UnknownMethod && OnNotice)
-        OnNotice("Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method));
-    dest.Close();
+        OnNotice(Index, "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method));
+    Dest.Close();
+
+    TSprEntryCheck damage;
+    if (result.UnknownMethod)
+        damage = {TSprDamage::UnknownMethod,
+                  "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method)};
+    else if (result.Produced < GetFileSize(Index))
+        damage = {TSprDamage::StreamTooShort, "gepackte Daten enden nach " +
+                                                  std::to_string(result.Produced) + " von " +
+                                                  std::to_string(GetFileSize(Index)) + " Bytes"};
+    else if (JudgePath)
+        damage = CheckPath(Index);
+    if (damage.Damaged() && OnDamage)
+        OnDamage(Index, damage);
+    return {result.Produced, damage.Damaged()};
 }
 
-void TSprReader::ExtractAll(const std::string& DestDir) {
-    const std::filesystem::path root = PathFromUtf8(DestDir);
-    // Folders made during this run; each is created once.
-    std::unordered_set<std::string> madeFolders;
-    const int count = FileCount();
-    for (int i = 0; i < count; ++i) {
-        const std::string entryPath = GetFilePath(i);
-        if (OnProgress && OnProgress(this, entryPath))
-            return;
-        const std::optional<std::filesystem::path> relative = EntryPathToDisk(entryPath);
-        if (!relative) {
+void TSprReader::ExtractFile(int Index, const std::string& DestFileName) {
+    // The destination exists, possibly empty, whatever the entry turns out to be.
+    TFileStream dest = CreateDestinationFile(DestFileName, FArchiveIdentity);
+    WriteEntry(Index, dest, false);
+}
+
+TSprExtractSummary TSprReader::ExtractAll(const std::string& DestDir) {
+    std::vector<int> all(static_cast<std::size_t>(FileCount()));
+    std::iota(all.begin(), all.end(), 0);
+    return ExtractEntries(all, DestDir);
+}
+
+TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
+                                              const std::string& DestDir,
+                                              const TSprExtractOptions& Options) {
+    TDestinationFolder folder(DestDir, FArchiveIdentity);
+    folder.SetKeepExisting(Options.KeepExisting);
+    TSprExtractSummary summary;
+    summary.Total = int(Indices.size());
+    for (const int i : Indices) {
+        // A path too long is never composed whole: the run gets its shortened form.
+        const bool tooLong = PathTooLong(i);
+        const std::string entryPath = tooLong ? DisplayPath(i) : GetFilePath(i);
+        if (OnProgress && OnProgress(this, i, entryPath)) {
+            summary.Cancelled = true;
+            break;
+        }
+        const auto skip = [&](TSprSkipReason Reason) {
+            ++summary.Skipped;
             if (OnSkip)
-                OnSkip(entryPath);
+                OnSkip(i, Reason);
+        };
+        if (tooLong) {
+            skip(TSprSkipReason::PathTooLong);
             continue;
         }
-        const std::filesystem::path target = root / *relative;
-        if (madeFolders.insert(Utf8(target.parent_path())).second)
-            ForceDirectories(target.parent_path());
+        std::string_view path = entryPath;
+        if (path.starts_with(Options.StripPrefix))
+            path.remove_prefix(Options.StripPrefix.size());
+        const std::optional<std::filesystem::path> relative = EntryPathToDisk(std::string(path));
+        if (!relative) {
+            skip(TSprSkipReason::NoFileInFolder);
+            continue;
+        }
         try {
-            ExtractFile(i, Utf8(target));
+            TFileStream dest;
+            switch (folder.CreateFile(*relative, dest)) {
+            case TCreateRefusal::None: {
+                const TWritten written = WriteEntry(i, dest, true);
+                ++summary.Written;
+                summary.Bytes += written.Bytes;
+                summary.Damaged += written.Damaged;
+                break;
+            }
+            case TCreateRefusal::NotAFolder:
+                skip(TSprSkipReason::NotAFolder);
+                break;
+            case TCreateRefusal::Protected:
+                skip(TSprSkipReason::OpenArchive);
+                break;
+            case TCreateRefusal::Kept:
+                skip(TSprSkipReason::Kept);
+                break;
+            }
         } catch (const std::runtime_error& error) {
             // The file layer's and the archive's errors end the run unless
             // someone listens for them.
             if (!OnError)
                 throw;
-            OnError(entryPath, error);
+            ++summary.Failed;
+            OnError(i, error);
         }
     }
+    return summary;
 }

@@ -1,10 +1,27 @@
 #include "SprReader.h"
 
+#include "Cp1252.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace {
+
+std::string Number(std::uint64_t Value) {
+    return std::to_string(Value);
+}
+
+// The longest run of Text between separators; Run carries the length of the
+// run that ends just in front of Text, and of the one Text ends with.
+std::uint64_t LongestPart(std::string_view Text, std::uint64_t& Run) {
+    std::uint64_t longest = Run;
+    for (const char c : Text) {
+        Run = c == '\\' || c == '/' ? 0 : Run + 1;
+        longest = std::max(longest, Run);
+    }
+    return longest;
+}
 
 // Directory paths longer in total than this, or than 16 times the archive,
 // are walked per query instead of being kept: only a hostile archive gets
@@ -25,10 +42,12 @@ TSprReader::~TSprReader() {
 
 void TSprReader::OpenArchive(const std::string& FileName) {
     CloseArchive();
+    FArchiveDamage.clear();
     FFileName = FileName;
     FStream = std::make_unique<TFileStream>(TFileStream::OpenRead(FileName));
     try {
         FArchiveSize = FStream->Size();
+        FArchiveIdentity = FStream->Identity();
         FSignature = {};
         const std::size_t got = FStream->Read(FSignature.data(), FSignature.size());
         if (got == FSignature.size() && FSignature == SprSignatureD)
@@ -36,6 +55,8 @@ void TSprReader::OpenArchive(const std::string& FileName) {
         else if (got == FSignature.size() && FSignature == SprSignatureR)
             ReadHeader(SprLayoutR);
         CheckTables();
+        if (FKeyConst != 0)
+            JudgeTables(FSignature == SprSignatureD ? SprLayoutD : SprLayoutR);
         // The file table may still be unscrambled on its own thread while
         // the names and directories are indexed; it is joined at the scope's end.
         const std::jthread files = LoadTables();
@@ -78,6 +99,50 @@ void TSprReader::CheckTables() const {
         throw EArchiveError(FFileName, "die Dateitabelle ist größer als das Archiv");
     if (FKeyConst != 0 && (FKeyByte & 0xFF) == 0)
         throw EArchiveError(FFileName, "der Schlüssel ist 0");
+}
+
+// A table that the file cuts short, or that holds fewer records than its
+// count, still opens, its missing part zero-filled, so that what can be read
+// stays reachable; what is missing is told.
+void TSprReader::JudgeTables(const TSprHeaderLayout& Layout) {
+    if (FArchiveSize < Layout.Size)
+        FArchiveDamage.push_back("der Kopf ist unvollständig (" + Number(FArchiveSize) + " von " +
+                                 Number(Layout.Size) + " Bytes)");
+    const auto pastEnd = [this](const char* Table, std::uint64_t Offset, std::uint64_t Needed) {
+        if (Needed == 0 || Offset + Needed <= FArchiveSize)
+            return;
+        const std::uint64_t missing = std::min(Needed, Offset + Needed - FArchiveSize);
+        FArchiveDamage.push_back(std::string(Table) + " reicht über das Dateiende hinaus (" +
+                                 Number(missing) + " von " + Number(Needed) + " Bytes fehlen)");
+    };
+    const std::uint64_t dirBytes = std::uint64_t(FDirCount) * sizeof(TSprDirRecord);
+    const std::uint64_t fileBytes = std::uint64_t(FFileCount) * sizeof(TSprFileRecord);
+    pastEnd("die Namenstabelle", FPoolOffset, FPoolSize);
+    pastEnd("die Verzeichnistabelle", FDirTableOffset,
+            std::min<std::uint64_t>(FDirTableSize, dirBytes));
+    pastEnd("die Dateitabelle", FFileTableOffset,
+            std::min<std::uint64_t>(FFileTableSize, fileBytes));
+    if (std::uint64_t(FNameCount) * 2 > FPoolSize)
+        FArchiveDamage.push_back("die Namenstabelle fasst nur " + Number(FPoolSize / 2) + " der " +
+                                 Number(FNameCount) + " Namenslängen");
+    if (dirBytes > FDirTableSize)
+        FArchiveDamage.push_back("die Verzeichnistabelle fasst nur " +
+                                 Number(FDirTableSize / sizeof(TSprDirRecord)) + " der " +
+                                 Number(FDirCount) + " Verzeichnisse");
+    if (fileBytes > FFileTableSize)
+        FArchiveDamage.push_back("die Dateitabelle fasst nur " +
+                                 Number(FFileTableSize / sizeof(TSprFileRecord)) + " der " +
+                                 Number(FFileCount) + " Dateien");
+}
+
+bool TSprReader::PoolCut() const {
+    return std::uint64_t(FPoolOffset) + FPoolSize > FArchiveSize;
+}
+
+bool TSprReader::DirTableCut() const {
+    const std::uint64_t needed =
+        std::min<std::uint64_t>(FDirTableSize, std::uint64_t(FDirCount) * sizeof(TSprDirRecord));
+    return needed > 0 && FDirTableOffset + needed > FArchiveSize;
 }
 
 std::jthread TSprReader::LoadTables() {
@@ -131,6 +196,8 @@ void TSprReader::IndexStrings() {
         if (std::uint64_t(i) * 2 + 1 < FPoolSize)
             position += ReadLE16(FPool.data() + std::size_t(i) * 2);
     }
+    if (position > FPoolSize && std::uint64_t(FNameCount) * 2 <= FPoolSize && !PoolCut())
+        FArchiveDamage.push_back("die Namen reichen über das Ende der Namenstabelle hinaus");
 }
 
 std::string_view TSprReader::PoolString(std::uint32_t Index) const {
@@ -155,7 +222,10 @@ std::string TSprReader::GetPoolString(std::uint32_t Index) const {
 void TSprReader::IndexDirectories() {
     enum : std::uint8_t { New, OnStack, Done };
     std::vector<std::uint8_t> state(FDirCount, New);
-    std::vector<std::uint64_t> pathLength(FDirCount, 0);
+    std::vector<std::uint64_t>& pathLength = FDirPathLengths;
+    pathLength.assign(FDirCount, 0);
+    FDirLongestParts.assign(FDirCount, 0);
+    std::uint32_t missingParents = 0, loops = 0, missingNames = 0;
     std::vector<std::uint32_t> order; // parents before children
     order.reserve(FDirCount);
     FDirParents.assign(FDirCount, SprNoParent);
@@ -173,6 +243,10 @@ void TSprReader::IndexDirectories() {
         }
         if (d < FDirCount && state[d] == Done)
             FDirParents[stack.back()] = d;
+        else if (d < FDirCount)
+            ++loops;
+        else if (d != SprNoParent)
+            ++missingParents;
         // Otherwise the walk ran off the table, reached the no-parent value
         // or met its own stack: the last directory on the stack is a top one.
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -180,14 +254,32 @@ void TSprReader::IndexDirectories() {
             if (it != stack.rbegin())
                 FDirParents[dir] = *(it - 1);
             const std::uint32_t parent = FDirParents[dir];
-            pathLength[dir] = (parent == SprNoParent ? 0 : pathLength[parent]) +
-                              PoolString(FDirs[dir].NameIndex()).size() + 1;
+            const std::string_view name = PoolString(FDirs[dir].NameIndex());
+            if (FDirs[dir].NameIndex() >= FNameCount)
+                ++missingNames;
+            pathLength[dir] = (parent == SprNoParent ? 0 : pathLength[parent]) + name.size() + 1;
+            std::uint64_t run = 0;
+            FDirLongestParts[dir] = std::uint32_t(std::max<std::uint64_t>(
+                parent == SprNoParent ? 0 : FDirLongestParts[parent], LongestPart(name, run)));
             total += pathLength[dir];
             state[dir] = Done;
             order.push_back(dir);
         }
         stack.clear();
     }
+
+    // A table that the file cuts short is told once; what follows from its
+    // zeros is not.
+    if (PoolCut() || DirTableCut())
+        missingParents = loops = missingNames = 0;
+    if (missingParents > 0)
+        FArchiveDamage.push_back(Number(missingParents) +
+                                 " Verzeichnisse verweisen auf ein fehlendes Oberverzeichnis");
+    if (loops > 0)
+        FArchiveDamage.push_back(Number(loops) + " Verzeichnisketten führen im Kreis");
+    if (missingNames > 0)
+        FArchiveDamage.push_back(Number(missingNames) +
+                                 " Verzeichnisnamen fehlen in der Namenstabelle");
 
     FDirPathText.clear();
     FDirPaths.clear();
@@ -246,6 +338,145 @@ std::uint32_t TSprReader::GetFileSize(int Index) const {
     return FFiles[std::size_t(Index)].UnpackedSize();
 }
 
+std::uint32_t TSprReader::EntryDir(int Index) const {
+    const std::uint32_t dir = FFiles[std::size_t(Index)].DirIndex();
+    return dir < FDirCount ? dir : SprNoParent;
+}
+
+std::string_view TSprReader::DirName(std::uint32_t Dir) const {
+    return PoolString(FDirs[Dir].NameIndex());
+}
+
+std::string_view TSprReader::EntryName(int Index) const {
+    return PoolString(FFiles[std::size_t(Index)].NameIndex());
+}
+
+std::string_view TSprReader::EntrySuffix(int Index) const {
+    return PoolString(FFiles[std::size_t(Index)].SuffixIndex());
+}
+
+std::uint32_t TSprReader::GetPackedSize(int Index) const {
+    const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    return file.IsStored() ? file.UnpackedSize() : file.PackedSize();
+}
+
+// Both worked out from the folder's kept figures, without composing the path.
+std::uint64_t TSprReader::FilePathLength(int Index) const {
+    const std::uint32_t dir = EntryDir(Index);
+    return (dir == SprNoParent ? 0 : FDirPathLengths[dir]) + EntryName(Index).size() +
+           EntrySuffix(Index).size();
+}
+
+std::uint64_t TSprReader::LongestFilePart(int Index) const {
+    const std::uint32_t dir = EntryDir(Index);
+    std::uint64_t run = 0;
+    const std::uint64_t name = LongestPart(EntryName(Index), run);
+    const std::uint64_t suffix = LongestPart(EntrySuffix(Index), run);
+    return std::max({dir == SprNoParent ? 0 : std::uint64_t(FDirLongestParts[dir]), name, suffix});
+}
+
+bool TSprReader::PathTooLong(int Index) const {
+    return FilePathLength(Index) > SprMaxPathLength || LongestFilePart(Index) > SprMaxPartLength;
+}
+
+std::string TSprReader::DisplayPath(int Index) const {
+    if (!PathTooLong(Index))
+        return GetFilePath(Index);
+    // Each component cut to a few dozen bytes, and of a deep chain the top
+    // and the bottom folders only: a bounded text whatever the archive holds.
+    constexpr std::size_t ShownPart = 40, ShownTop = 2, ShownBottom = 3;
+    constexpr char Ellipsis = '\x85';
+    const auto shown = [](std::string& Out, std::string_view Part) {
+        if (Part.size() <= ShownPart) {
+            Out += Part;
+        } else {
+            Out += Part.substr(0, ShownPart - 1);
+            Out += Ellipsis;
+        }
+    };
+    std::vector<std::uint32_t> chain; // bottom up
+    for (std::uint32_t d = EntryDir(Index); d != SprNoParent; d = FDirParents[d])
+        chain.push_back(d);
+    std::string path;
+    const std::size_t depth = chain.size();
+    for (std::size_t level = 0; level < depth; ++level) {
+        if (depth > ShownTop + ShownBottom + 1 && level == ShownTop) {
+            path += Ellipsis;
+            path += '\\';
+            level = depth - ShownBottom - 1;
+            continue;
+        }
+        shown(path, DirName(chain[depth - 1 - level]));
+        path += '\\';
+    }
+    std::string name(EntryName(Index));
+    name += EntrySuffix(Index);
+    shown(path, name);
+    return path;
+}
+
+TSprEntryCheck TSprReader::CheckPath(int Index) const {
+    const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    if (PathTooLong(Index)) {
+        const std::uint64_t length = FilePathLength(Index);
+        if (length > SprMaxPathLength)
+            return {TSprDamage::PathTooLong, "der Pfad ist zu lang (" + Number(length) +
+                                                 " Bytes, höchstens " + Number(SprMaxPathLength) +
+                                                 ")"};
+        return {TSprDamage::PathTooLong, "ein Pfadteil ist zu lang (" +
+                                             Number(LongestFilePart(Index)) + " Bytes, höchstens " +
+                                             Number(SprMaxPartLength) + ")"};
+    }
+    if (file.DirIndex() >= FDirCount)
+        return {TSprDamage::DirIndex, "Verzeichnis " + Number(file.DirIndex()) + " gibt es nicht"};
+    if (file.NameIndex() >= FNameCount || file.SuffixIndex() >= FNameCount)
+        return {TSprDamage::NameIndex,
+                "Name oder Endung verweist auf einen fehlenden Eintrag der Namenstabelle"};
+    return {};
+}
+
+std::string TSprReader::GetMethod(int Index) {
+    const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    if (file.IsStored())
+        return {};
+    // Bytes past the archive's end read as zeros.
+    char signature[5] = {};
+    FStream->Seek(file.MethodOffset());
+    FStream->Read(signature, 4);
+    return signature;
+}
+
+TSprEntryCheck TSprReader::CheckEntry(int Index) {
+    TSprEntryCheck path = CheckPath(Index);
+    if (path.Damage == TSprDamage::PathTooLong)
+        return path;
+    const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    if (file.IsStored()) {
+        if (std::uint64_t(file.DataOffset()) + file.UnpackedSize() > FArchiveSize)
+            return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
+    } else {
+        const std::string method = GetMethod(Index);
+        if (method != "SLZX")
+            return {TSprDamage::UnknownMethod,
+                    "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(method)};
+        if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize)
+            return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
+    }
+    return path;
+}
+
+TSprEntryCheck TSprReader::TestEntry(int Index) {
+    TSprEntryCheck check = CheckEntry(Index);
+    if (check.Damage == TSprDamage::PathTooLong || check.Damage == TSprDamage::DataPastEnd ||
+        check.Damage == TSprDamage::UnknownMethod)
+        return check;
+    const TSprEntryResult result = ReadEntry(Index, [](const std::uint8_t*, std::size_t) {});
+    if (result.Produced < GetFileSize(Index))
+        return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + Number(result.Produced) +
+                                                " von " + Number(GetFileSize(Index)) + " Bytes"};
+    return check;
+}
+
 void TSprReader::CloseArchive() {
     if (!FStream)
         return;
@@ -254,6 +485,10 @@ void TSprReader::CloseArchive() {
     FFiles = {};
     FStringStarts = {};
     FDirParents = {};
+    FDirPathLengths = {};
+    FDirLongestParts = {};
+    FArchiveDamage = {};
+    FArchiveIdentity = {};
     FDirPathText = {};
     FDirPaths = {};
     FStream.reset();

@@ -14,36 +14,33 @@ int RunExtract(const TArgs& Arguments) {
     reader.OpenArchive(TakeArchive(args));
 
     TProgressBar bar(reader.FileCount());
-    int done = 0, warnings = 0, errors = 0;
+    int warnings = 0, errors = 0;
     std::uint64_t bytes = 0;
-    std::string current;
-    const auto report = [&](const char* Kind, const std::string& Path, const std::string& What) {
+    const auto report = [&](const char* Kind, int Index, const std::string& What) {
         bar.Clear();
-        std::cerr << "kelvatar-cli: " << Kind << ": " << Cp1252ToUtf8(Path) << ": " << What << '\n';
+        std::cerr << "kelvatar-cli: " << Kind << ": " << Cp1252ToUtf8(reader.DisplayPath(Index))
+                  << ": " << What << '\n';
     };
-    reader.OnProgress = [&](TSprReader* Sender, const std::string& Path) {
-        // Called before each entry in index order: the entries before it are done.
-        if (done > 0)
-            bytes += Sender->GetFileSize(done - 1);
-        bar.Update(done++, bytes);
-        current = Path;
+    reader.OnProgress = [&](TSprReader*, int Index, const std::string&) {
+        // Entries come in index order: the ones before it are done.
+        if (Index > 0)
+            bytes += reader.GetFileSize(Index - 1);
+        bar.Update(Index, bytes);
         return false;
     };
-    reader.OnNotice = [&](const std::string& Message) {
+    reader.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
         ++warnings;
-        report("Warnung", current, Message);
+        report("Warnung", Index, Damage.Reason);
     };
-    reader.OnSkip = [&](const std::string& Path) {
+    reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
         ++warnings;
-        report("Warnung", Path, "übersprungen, der Pfad führt auf keine Datei im Zielordner");
+        report("Warnung", Index, "übersprungen, " + SkipReasonText(Reason));
     };
-    reader.OnError = [&](const std::string& Path, const std::exception& Error) {
+    reader.OnError = [&](int Index, const std::exception& Error) {
         ++errors;
-        report("Fehler", Path, Error.what());
+        report("Fehler", Index, Error.what());
     };
-    reader.ExtractAll(dest);
-    if (reader.FileCount() > 0)
-        bytes += reader.GetFileSize(reader.FileCount() - 1);
-    bar.Finish(reader.FileCount(), bytes);
+    const TSprExtractSummary summary = reader.ExtractAll(dest);
+    bar.Finish(summary.Total, summary.Bytes);
     return errors ? ExitErrors : warnings ? ExitWarnings : ExitOk;
 }

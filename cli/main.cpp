@@ -1,5 +1,6 @@
 // kelvatar-cli: the explorer's archive functions on the command line.
 #include "Commands.h"
+#include "FileStream.h"
 
 #include <cstdio>
 #include <exception>
@@ -27,6 +28,7 @@ const char* const Usage =
 } // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     const TArgs args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(Usage, args.empty() ? stderr : stdout);

@@ -66,10 +66,10 @@ void ReadEveryEntry(TSprReader& Reader) {
         try {
             const TSprEntryResult result = Reader.ReadEntry(
                 i, [&sink](const std::uint8_t* Data, std::size_t Count) { sink(Data, Count); });
-            // An entry yields exactly its UnpackedSize bytes, or none at all
-            // when its method is unknown.
-            if (sink.Total() != (result.UnknownMethod ? 0 : size))
-                Fail("content length differs from UnpackedSize", i);
+            // An entry yields the bytes it reports, at most its UnpackedSize,
+            // and none at all when its method is unknown.
+            if (sink.Total() != (result.UnknownMethod ? 0 : result.Produced))
+                Fail("content length differs from the count reported", i);
             if (result.Produced > size)
                 Fail("more bytes produced than UnpackedSize", i);
             if (Reader.FileRecord(i).IsStored() && result.Produced != size)

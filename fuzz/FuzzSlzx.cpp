@@ -116,15 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::uint32_t streamCount =
         SlzxDecompressStream(read, packedSize + undelivered, write, unpackedSize);
 
-    // The entry as extraction sees it: the decoded bytes, then zeros where
-    // the stream ended early.
+    // The entry as extraction sees it: the decoded bytes, up to its size.
     const std::uint32_t decoded = std::min(fastCount, unpackedSize);
     if (streamCount != decoded)
         Fail("SlzxDecompressStream reports another count");
-    if (streamed.size() != unpackedSize)
-        Fail("SlzxDecompressStream delivered another size than UnpackedSize");
-    if (!std::equal(streamed.begin(), streamed.begin() + decoded, fast.Data()) ||
-        !AllEqual(streamed.data() + decoded, unpackedSize - decoded, 0))
+    if (streamed.size() != decoded)
+        Fail("SlzxDecompressStream delivered another size than it reports");
+    if (!std::equal(streamed.begin(), streamed.end(), fast.Data()))
         Fail("SlzxDecompressStream and SlzxDecompress differ");
     return 0;
 }

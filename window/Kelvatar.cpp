@@ -1,9 +1,10 @@
 // Kelvatar, the Zarnovik archive explorer: one window on one thread.
+#include "Application.h"
+#include "FileStream.h"
 #include "Main.h"
 
-#include "Application.h"
-
 int main(int argc, char* argv[]) {
+    IgnoreFileSizeSignal();
     TApplication application(argc, argv);
     application.SetUp();
     frmMain = new TfrmMain;

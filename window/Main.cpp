@@ -380,11 +380,11 @@ void TfrmMain::FormCreate() {
     // An unknown packing method is told in the plain message box, and the
     // extraction goes on. During extract-all the panel behind the box names
     // the entry.
-    FReader->OnNotice = [this](const std::string& Message) {
+    FReader->OnNotice = [this](int, const std::string& Message) {
         lbExtract->ShowNow();
         ShowMessage(QString::fromStdString(Message));
     };
-    FReader->OnSkip = [this](const std::string&) { ++FSkipped; };
+    FReader->OnSkip = [this](int, TSprSkipReason) { ++FSkipped; };
     FRecentAvailable = Erneutffnen1->Count() > 0;
     UpdateCommands();
 }
@@ -586,7 +586,7 @@ void TfrmMain::ExtractAllFiles() {
     pnExtract->resize(pnExtract->width(), ExtractPanelHeight);
     pnExtract->move(ExtractPanelPlace(frmMain->frameGeometry().size(), pnExtract->size()));
     pnExtract->show();
-    FReader->OnProgress = [this](TSprReader* Sender, const std::string& FileName) {
+    FReader->OnProgress = [this](TSprReader* Sender, int, const std::string& FileName) {
         return ExtractProgress(Sender, FileName);
     };
 

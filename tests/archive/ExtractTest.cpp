@@ -25,7 +25,7 @@ class ExtractTest : public ::testing::Test {
         const std::string file = Dir.File("archiv.spr");
         Builder.Write(file);
         Reader.OpenArchive(file);
-        Reader.OnNotice = [this](const std::string& Message) { Notices.push_back(Message); };
+        Reader.OnNotice = [this](int, const std::string& Message) { Notices.push_back(Message); };
     }
     std::string Out(const std::string& Name) const { return Dir.File("out/" + Name); }
 
@@ -108,7 +108,7 @@ TEST_F(ExtractTest, DataPastTheArchiveEnd) {
     EXPECT_EQ(ReadFileBytes(Out("packed")), "");
 }
 
-TEST_F(ExtractTest, PackedStreamThatEndsEarlyIsPaddedWithZeros) {
+TEST_F(ExtractTest, PackedStreamThatEndsEarlyYieldsWhatItHolds) {
     TSprBuilder b;
     const auto d = b.AddDir("d");
     b.AddPackedFile(d, "p", "", "abcabcabc");
@@ -120,7 +120,47 @@ TEST_F(ExtractTest, PackedStreamThatEndsEarlyIsPaddedWithZeros) {
             content.append((const char*)Data, Count);
         });
     EXPECT_EQ(result.Produced, 9u);
-    EXPECT_EQ(content, "abcabcabc" + std::string(11, '\0'));
+    EXPECT_EQ(content, "abcabcabc");
+
+    std::vector<TSprDamage> damage;
+    Reader.OnDamage = [&](int, const TSprEntryCheck& Check) { damage.push_back(Check.Damage); };
+    fs::create_directory(Dir.Path() / "out");
+    Reader.ExtractFile(0, Out("p"));
+    EXPECT_EQ(ReadFileBytes(Out("p")), "abcabcabc");
+    EXPECT_EQ(damage, std::vector<TSprDamage>{TSprDamage::StreamTooShort});
+}
+
+TEST_F(ExtractTest, SelectionBelowAFolderWithItsPrefixTaken) {
+    TSprBuilder b;
+    b.AddPath("gfx\\menu\\start.ppm", "start");
+    b.AddPath("gfx\\logo.ppm", "logo");
+    b.AddPath("sound\\tuer.wav", "knarr");
+    b.AddPath("gfxfremd\\x", "nicht unter gfx");
+    Open(b);
+    WriteFileBytes(Dir.File("alt"), "");
+    TSprExtractOptions options;
+    options.StripPrefix = "gfx\\";
+    const TSprExtractSummary summary = Reader.ExtractEntries({0, 1, 3}, Dir.File("ziel"), options);
+    EXPECT_EQ(FilesBelow(Dir.Path() / "ziel"),
+              (std::map<std::string, std::string>{{"menu/start.ppm", "start"},
+                                                  {"logo.ppm", "logo"},
+                                                  {"gfxfremd/x", "nicht unter gfx"}}));
+    EXPECT_EQ(summary.Total, 3);
+    EXPECT_EQ(summary.Written, 3);
+    EXPECT_EQ(summary.Bytes, 5u + 4u + 15u);
+
+    // Kept: the existing files stay, the missing one is written.
+    fs::remove(Dir.Path() / "ziel/logo.ppm");
+    WriteFileBytes(Dir.File("ziel/menu/start.ppm"), "meins");
+    options.KeepExisting = true;
+    std::vector<TSprSkipReason> skipped;
+    Reader.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
+    const TSprExtractSummary kept = Reader.ExtractEntries({0, 1}, Dir.File("ziel"), options);
+    EXPECT_EQ(ReadFileBytes(Dir.File("ziel/menu/start.ppm")), "meins");
+    EXPECT_EQ(ReadFileBytes(Dir.File("ziel/logo.ppm")), "logo");
+    EXPECT_EQ(skipped, std::vector<TSprSkipReason>{TSprSkipReason::Kept});
+    EXPECT_EQ(kept.Skipped, 1);
+    EXPECT_EQ(kept.Written, 1);
 }
 
 TEST(EntryPathToDisk, MapsSafelyOrRefuses) {
@@ -167,12 +207,16 @@ TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {
     b.AddFileRecord({12345, b.AddString("top"), b.AddString(".bin"), 1, {}, "T", {}});
     Open(b);
     std::vector<std::string> seen, skipped;
-    Reader.OnProgress = [&](TSprReader* Sender, const std::string& Path) {
+    Reader.OnProgress = [&](TSprReader* Sender, int Index, const std::string& Path) {
         EXPECT_EQ(Sender, &Reader);
+        EXPECT_EQ(Index, int(seen.size() % 6));
         seen.push_back(Path);
         return false;
     };
-    Reader.OnSkip = [&](const std::string& Path) { skipped.push_back(Path); };
+    Reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
+        EXPECT_EQ(Reason, TSprSkipReason::NoFileInFolder);
+        skipped.push_back(Reader.GetFilePath(Index));
+    };
 
     for (const std::string& dest : {Dir.File("neu/tief/ziel"), Dir.File("neu/tief/ziel") + "/"}) {
         Reader.ExtractAll(dest);
@@ -197,7 +241,7 @@ TEST_F(ExtractTest, ProgressAnswerStopsBeforeTheEntry) {
     for (int stopAt = 0; stopAt <= 5; ++stopAt) {
         TTempDir out;
         int calls = 0;
-        Reader.OnProgress = [&](TSprReader*, const std::string&) { return calls++ == stopAt; };
+        Reader.OnProgress = [&](TSprReader*, int, const std::string&) { return calls++ == stopAt; };
         Reader.ExtractAll(out.File("ziel"));
         EXPECT_EQ(calls, std::min(stopAt + 1, 5));
         EXPECT_EQ(FilesBelow(out.Path() / "ziel").size(), std::size_t(stopAt));
@@ -212,7 +256,7 @@ TEST_F(ExtractTest, ProgressAnswerStopsBeforeTheEntry) {
 TEST_F(ExtractTest, EmptyArchiveCreatesNothing) {
     Open(TSprBuilder(SprSignatureR));
     bool called = false;
-    Reader.OnProgress = [&](TSprReader*, const std::string&) { return called = true; };
+    Reader.OnProgress = [&](TSprReader*, int, const std::string&) { return called = true; };
     Reader.ExtractAll(Dir.File("ziel"));
     EXPECT_FALSE(called);
     EXPECT_FALSE(fs::exists(Dir.Path() / "ziel"));
@@ -236,8 +280,8 @@ TEST_F(ExtractTest, AnErrorEndsTheRunUnlessReported) {
               (std::map<std::string, std::string>{{"a/one", "1"}}));
 
     std::vector<std::string> failed;
-    Reader.OnError = [&](const std::string& Path, const std::exception&) {
-        failed.push_back(Path);
+    Reader.OnError = [&](int Index, const std::exception&) {
+        failed.push_back(Reader.GetFilePath(Index));
     };
     Reader.ExtractAll(Dir.File("ziel"));
     EXPECT_EQ(failed, std::vector<std::string>{"a\\two"});

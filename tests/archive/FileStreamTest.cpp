@@ -1,9 +1,12 @@
 #include "FileStream.h"
 
+#include "DestinationFolder.h"
 #include "SprBuilder.h"
 #include "TempDir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(FileStream, ErrorsCarryTheirMessages) {
     TTempDir dir;
@@ -16,7 +19,7 @@ TEST(FileStream, ErrorsCarryTheirMessages) {
     }
     const std::string inMissingFolder = dir.File("nicht/da.bin");
     try {
-        TFileStream::Create(inMissingFolder);
+        CreateDestinationFile(inMissingFolder, {});
         FAIL();
     } catch (const EFCreateError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -43,16 +46,16 @@ TEST(FileStream, ReadsShortAtTheEndAndCopiesInPieces) {
     source.Seek(content.size() - 4);
     EXPECT_THROW(source.ReadBuffer(tail, sizeof tail), EReadError);
 
-    // Create empties an existing file.
+    // An existing file is replaced by an empty one.
     WriteFileBytes(dir.File("ziel"), "old content that must go");
-    TFileStream target = TFileStream::Create(dir.File("ziel"));
+    TFileStream target = CreateDestinationFile(dir.File("ziel"), {});
     source.Seek(3);
     target.CopyFrom(source, content.size() - 3);
     target.Close();
     EXPECT_EQ(ReadFileBytes(dir.File("ziel")), content.substr(3));
 
     source.Seek(content.size() - 10);
-    TFileStream short_target = TFileStream::Create(dir.File("kurz"));
+    TFileStream short_target = CreateDestinationFile(dir.File("kurz"), {});
     EXPECT_THROW(short_target.CopyFrom(source, 11), EReadError);
 }
 
@@ -60,13 +63,50 @@ TEST(FileStream, OpenArchiveStaysWritableForOthers) {
     TTempDir dir;
     WriteFileBytes(dir.File("a.spr"), "SPCD");
     TFileStream reader = TFileStream::OpenRead(dir.File("a.spr"));
-    EXPECT_NO_THROW(TFileStream::Create(dir.File("a.spr")).Close());
+    // Others may write it; only extraction itself refuses to replace it.
+    EXPECT_NO_THROW(WriteFileBytes(dir.File("a.spr"), "SPCR"));
+    EXPECT_THROW(CreateDestinationFile(dir.File("a.spr"), reader.Identity()), EFProtectedError);
+    EXPECT_EQ(ReadFileBytes(dir.File("a.spr")), "SPCR");
+}
+
+TEST(FileStream, FoldersPipesAndDevicesAreNoArchives) {
+    TTempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string Name, Message;
+    } cases[] = {
+        {dir.File(""), "Datei " + dir.File("") + " kann nicht geöffnet werden: sie ist ein Ordner"},
+        // Opening a FIFO for reading would wait for a writer for ever.
+        {dir.File("pipe"), "Datei " + dir.File("pipe") +
+                               " kann nicht geöffnet werden: sie ist keine gewöhnliche Datei"},
+        {"/dev/null",
+         "Datei /dev/null kann nicht geöffnet werden: sie ist keine gewöhnliche Datei"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TFileStream::OpenRead(c.Name);
+            ADD_FAILURE() << c.Name;
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(std::string(error.what()), c.Message);
+        }
+    }
+}
+
+TEST(FileStream, LongNamesAreShortenedInMessages) {
+    const std::string name = "/ziel/" + std::string(300, 'a') + "/ä" + std::string(300, 'b');
+    const std::string message = EFCreateError(name).what();
+    EXPECT_LT(message.size(), 250u);
+    EXPECT_TRUE(message.starts_with("Datei /ziel/aaa")) << message;
+    EXPECT_TRUE(message.ends_with("bbb kann nicht erstellt werden")) << message;
+    EXPECT_NE(message.find("…"), std::string::npos);
+    EXPECT_EQ(ShortenedName("/kurz/genug"), "/kurz/genug");
 }
 
 TEST(FileStream, FullDiskIsAWriteError) {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    TFileStream full = TFileStream::Create("/dev/full");
+    // Opened directly: creating a file would replace the device.
+    TFileStream full = TFileStream::Adopt(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     const std::string data(100, 'x');
     EXPECT_THROW(
         {
@@ -74,13 +114,4 @@ TEST(FileStream, FullDiskIsAWriteError) {
             full.Close();
         },
         EWriteError);
-}
-
-TEST(FileStream, ForceDirectoriesCreatesMissingParents) {
-    TTempDir dir;
-    EXPECT_TRUE(ForceDirectories(dir.Path() / "a" / "b" / "c"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "a" / "b" / "c"));
-    EXPECT_TRUE(ForceDirectories(dir.Path() / "a"));
-    WriteFileBytes(dir.File("datei"), "x");
-    EXPECT_FALSE(ForceDirectories(dir.Path() / "datei" / "unter"));
 }

@@ -40,7 +40,9 @@ TEST(RegressionTest, EntryWithAZeroByteDoesNotOverwriteAnother) {
     TSprReader reader;
     reader.OpenArchive(dir.File("archiv.spr"));
     std::vector<std::string> skipped;
-    reader.OnSkip = [&](const std::string& Path) { skipped.push_back(Path); };
+    reader.OnSkip = [&](int Index, TSprSkipReason) {
+        skipped.push_back(reader.GetFilePath(Index));
+    };
 
     reader.ExtractAll(dir.File("ziel"));
     EXPECT_EQ(ReadFileBytes(dir.File("ziel/d/a")), "the real a");

@@ -155,14 +155,14 @@ TBytes Concat(TBytes A, const TBytes& B) {
     return A;
 }
 
-// The expected stream result for Packed: the first UnpackedSize bytes of a
-// zero-filled Output after SlzxDecompress, and its result capped.
+// The expected stream result for Packed: the bytes SlzxDecompress placed in
+// Output, up to UnpackedSize, and their count.
 void ExpectStreamMatches(const TBytes& Packed, std::size_t Delivered, std::uint32_t PackedSize,
                          std::uint32_t UnpackedSize, const TStreamed& S) {
     const TDecoded d = DecodeCut(SlzxDecompress, Packed, Delivered, UnpackedSize, 0);
-    ASSERT_EQ(S.Output.size(), UnpackedSize);
+    ASSERT_EQ(S.Output.size(), std::min(d.Result, UnpackedSize));
     EXPECT_TRUE(std::equal(S.Output.begin(), S.Output.end(), d.Output.begin()));
-    EXPECT_EQ(S.Result, std::min(d.Result, UnpackedSize));
+    EXPECT_EQ(S.Result, S.Output.size());
     EXPECT_FALSE(S.AskedTooMuch);
     EXPECT_LE(S.AskedTotal, PackedSize);
     EXPECT_LE(S.MaxAsk, SlzxStreamInputBuffer);
@@ -238,12 +238,12 @@ TEST_P(SlzxCaseTest, WritesExpectedBytesAndNothingBeyond) {
         EXPECT_TRUE(std::all_of(d.Output.begin() + std::ptrdiff_t(c.Written.size()), d.Output.end(),
                                 [](std::uint8_t b) { return b == Guard; }));
     }
-    // The stream hands exactly UnpackedSize bytes, zeros after the end.
+    // The stream hands on the bytes decoded, at most UnpackedSize.
     const TStreamed s =
         Stream(c.Packed, std::uint32_t(c.Packed.size()), c.Packed.size(), c.UnpackedSize, 1);
-    TBytes expected(c.UnpackedSize, 0);
-    std::copy_n(c.Written.begin(), std::min<std::size_t>(c.Written.size(), c.UnpackedSize),
-                expected.begin());
+    const TBytes expected(c.Written.begin(),
+                          c.Written.begin() + std::ptrdiff_t(std::min<std::size_t>(
+                                                  c.Written.size(), c.UnpackedSize)));
     EXPECT_EQ(s.Output, expected);
     EXPECT_EQ(s.Result, std::min(c.Result, c.UnpackedSize));
 }
@@ -534,48 +534,21 @@ TEST(SlzxStream, ReadEndingEarlyIsTheEndOfTheStream) {
     }
 }
 
-TEST(SlzxStream, PadsWithZerosAndReturnsProducedCount) {
+TEST(SlzxStream, AnEarlyEndHandsOnWhatWasDecodedAndNothingMore) {
     const TBytes packed = Bytes({0x08, 0x61, 0x62, 0x63, 0x00, 0x18, 0x78});
-    const TStreamed s = Stream(packed, 7, 7, 200000, 3);
-    ASSERT_EQ(s.Output.size(), 200000u);
-    EXPECT_EQ(s.Result, 7u);
-    EXPECT_EQ(TBytes(s.Output.begin(), s.Output.begin() + 7), ToBytes("abcabcx"));
-    EXPECT_TRUE(
-        std::all_of(s.Output.begin() + 7, s.Output.end(), [](std::uint8_t b) { return b == 0; }));
-    EXPECT_LE(s.MaxPiece, SlzxStreamMaxPiece);
-
+    // Claims 200,000 bytes, and 4 GiB - 1: nothing is made up for the rest.
+    for (const std::uint32_t claimed : {200000u, 0xFFFFFFFFu}) {
+        const TStreamed s = Stream(packed, 7, 7, claimed, 3);
+        EXPECT_EQ(s.Output, ToBytes("abcabcx")) << claimed;
+        EXPECT_EQ(s.Result, 7u) << claimed;
+    }
     // Larger than the stream produces, and 0.
     EXPECT_EQ(Stream(packed, 7, 7, 0, 3).Result, 0u);
     EXPECT_TRUE(Stream(packed, 7, 7, 0, 3).Output.empty());
     EXPECT_EQ(Stream(packed, 7, 7, 5, 3).Output, ToBytes("abcab"));
     EXPECT_EQ(Stream(packed, 7, 7, 5, 3).Result, 5u);
-    EXPECT_EQ(Stream({}, 0, 0, 10, 3).Output, TBytes(10, 0));
+    EXPECT_TRUE(Stream({}, 0, 0, 10, 3).Output.empty());
     EXPECT_EQ(Stream({}, 0, 0, 10, 3).Result, 0u);
-}
-
-TEST(SlzxStream, HugeSizeIsPaddedInBoundedPieces) {
-    // 4 GiB - 1 bytes of which the stream produces 7: everything else is
-    // zeros handed out piece by piece.
-    const TBytes packed = Bytes({0x08, 0x61, 0x62, 0x63, 0x00, 0x18, 0x78});
-    static const std::uint8_t zeros[SlzxStreamMaxPiece] = {};
-    std::uint64_t total = 0, maxPiece = 0;
-    bool allZero = true;
-    const TSlzxReadFn read = ReaderOf(packed.data(), packed.size());
-    auto write = [&](const std::uint8_t* Data, std::size_t Count) {
-        maxPiece = std::max<std::uint64_t>(maxPiece, Count);
-        if (total == 0) {
-            EXPECT_GE(Count, 7u);
-            EXPECT_EQ(std::memcmp(Data, "abcabcx", 7), 0);
-            allZero = allZero && std::memcmp(Data + 7, zeros, Count - 7) == 0;
-        } else {
-            allZero = allZero && Count <= sizeof zeros && std::memcmp(Data, zeros, Count) == 0;
-        }
-        total += Count;
-    };
-    EXPECT_EQ(SlzxDecompressStream(read, 7, write, 0xFFFFFFFFu), 7u);
-    EXPECT_EQ(total, 0xFFFFFFFFu);
-    EXPECT_TRUE(allZero);
-    EXPECT_LE(maxPiece, SlzxStreamMaxPiece);
 }
 
 TEST(SlzxStream, ExceptionsOfWritePassThrough) {

@@ -143,14 +143,21 @@ TEST_F(CliTest, ExtractGoesOnAndTellsWhatHappened) {
     EXPECT_FALSE(fs::exists(Dir.Path() / "boese.txt"));
     EXPECT_EQ(ReadFileBytes(Dir.File("ziel/b/gepackt.txt")), "abcdefgh");
 
-    // A file where a folder must go: an error for that entry, the rest still written.
+    // A file where a folder must go: that entry is refused, the rest still written.
     fs::remove_all(dest);
     fs::create_directories(dest + "/a");
     WriteFileBytes(dest + "/a/blockiert", "");
+    const TRun refused = Run("extract -C " + Quote(dest) + " " + archive);
+    EXPECT_EQ(refused.Exit, 1);
+    EXPECT_NE(refused.Err.find("Warnung: a\\blockiert\\x: übersprungen"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(dest + "/a/blockiert"), "");
+
+    // A folder where a file goes: an error for that entry.
+    fs::remove_all(dest);
+    fs::create_directories(dest + "/a/gut.txt");
     const TRun failed = Run("extract -C " + Quote(dest) + " " + archive);
     EXPECT_EQ(failed.Exit, 2);
-    EXPECT_NE(failed.Err.find("Fehler: a\\blockiert\\x: Datei"), std::string::npos);
-    EXPECT_EQ(ReadFileBytes(Dir.File("ziel/a/gut.txt")), "gut");
+    EXPECT_NE(failed.Err.find("Fehler: a\\gut.txt: Datei"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Dir.File("ziel/b/gepackt.txt")), "abcdefgh");
 }
 

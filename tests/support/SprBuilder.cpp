@@ -84,7 +84,7 @@ std::uint32_t TSprBuilder::AddPackedFile(std::uint32_t Dir, const std::string& N
     return index;
 }
 
-std::uint32_t TSprBuilder::AddPath(const std::string& Path, const std::string& Content) {
+std::uint32_t TSprBuilder::PathDir(const std::string& Path) {
     const std::size_t last = Path.rfind('\\');
     if (last == std::string::npos)
         throw std::invalid_argument("entry path without a directory: " + Path);
@@ -98,7 +98,17 @@ std::uint32_t TSprBuilder::AddPath(const std::string& Path, const std::string& C
         dir = found->second;
         begin = end + 1;
     }
-    return AddFile(dir, Path.substr(last + 1), "", Content);
+    return dir;
+}
+
+std::uint32_t TSprBuilder::AddPath(const std::string& Path, const std::string& Content) {
+    const std::uint32_t dir = PathDir(Path);
+    return AddFile(dir, Path.substr(Path.rfind('\\') + 1), "", Content);
+}
+
+std::uint32_t TSprBuilder::AddPackedPath(const std::string& Path, const std::string& Content) {
+    const std::uint32_t dir = PathDir(Path);
+    return AddPackedFile(dir, Path.substr(Path.rfind('\\') + 1), "", Content);
 }
 
 std::string TSprBuilder::Build() const {
@@ -193,4 +203,19 @@ std::string TSprBuilder::Build() const {
 
 void TSprBuilder::Write(const std::string& FileName) const {
     WriteFileBytes(FileName, Build());
+}
+
+TSprBuilder DeepNamedTree(int Levels, int Files) {
+    TSprBuilder b;
+    const std::uint32_t name = b.AddString(std::string(65535, 'x'));
+    std::uint32_t dir = SprNoParent;
+    for (int level = 0; level < Levels; ++level)
+        dir = b.AddDirRecord(name, dir);
+    const std::uint32_t suffix = b.AddString(".txt");
+    for (int i = 0; i < Files; ++i) {
+        std::string file = "f";
+        file += std::to_string(i);
+        b.AddFileRecord({dir, b.AddString(file), suffix, 1, {}, "a", {}});
+    }
+    return b;
 }

@@ -48,6 +48,8 @@ class TSprBuilder {
     // Adds a directory for every component of a backslash path (reusing those
     // added this way before) and a stored entry in the last one.
     std::uint32_t AddPath(const std::string& Path, const std::string& Content);
+    // The same with the entry packed.
+    std::uint32_t AddPackedPath(const std::string& Path, const std::string& Content);
 
     void SetOrder(std::array<TPiece, 4> Order) { FOrder = Order; }
     // Bytes of filler put in front of every piece.
@@ -64,6 +66,9 @@ class TSprBuilder {
     void Write(const std::string& FileName) const;
 
   private:
+    // The directory of a backslash path, added as AddPath does.
+    std::uint32_t PathDir(const std::string& Path);
+
     TSprSignature FVariant;
     std::uint8_t FKeyByte;
     std::uint32_t FKeyPadding = 0;
@@ -75,6 +80,10 @@ class TSprBuilder {
     std::uint32_t FGap = 0;
     std::map<std::size_t, std::uint32_t> FHeaderWords;
 };
+
+// A small hostile archive: Levels nested folders that all use one name of
+// 65,535 bytes, and Files files at the bottom. Its paths run to gigabytes.
+TSprBuilder DeepNamedTree(int Levels, int Files);
 
 // Scrambles a table in place, the inverse of UnscrambleTable.
 void ScrambleTable(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
