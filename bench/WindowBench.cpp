@@ -4,6 +4,7 @@
 // extract-all through the window against kelvatar-cli extract.
 #include "Application.h"
 #include "Dialogs.h"
+#include "FileListModel.h"
 #include "FolderDialog.h"
 #include "Main.h"
 #include "MenuItem.h"
@@ -116,6 +117,7 @@ class TOpenAnswer : public TUiPrompts {
         return !FFolder.isEmpty();
     }
     void ShowMessage(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
+    void ShowWarning(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
     void ShowError(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
 
   private:
@@ -199,7 +201,7 @@ void BM_SelectLargeDirectory(benchmark::State& State) {
         frmMain->tvDirectories->setCurrentItem(large);
         QCoreApplication::processEvents();
     }
-    State.counters["items"] = frmMain->lvFiles->topLevelItemCount();
+    State.counters["items"] = frmMain->Files().rowCount();
 }
 BENCHMARK(BM_SelectLargeDirectory)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #include "NameFilter.h"
 
 #include "Cp1252.h"
+#include "EntryNames.h"
+#include "SprReader.h"
 
 #include <array>
 #include <cstdint>
@@ -79,13 +81,15 @@ std::size_t TNameFilter::Find(std::string_view Name, std::size_t Start, const TP
 // The pattern may match anywhere, as if it began and ended with "*"; so the
 // pieces between the stars only have to follow each other, and taking the
 // first place where each fits is never worse than a later one.
-bool TNameFilter::Matches(std::string_view Name) const {
+bool TNameFilter::Matches(std::string_view Head, std::string_view Tail) const {
     if (FNever)
         return false;
     const TCaseFolding& folding = CaseFolding();
-    FFolded.resize(Name.size());
-    for (std::size_t i = 0; i < Name.size(); ++i)
-        FFolded[i] = folding.Fold[static_cast<std::uint8_t>(Name[i])];
+    FFolded.resize(Head.size() + Tail.size());
+    char* out = FFolded.data();
+    for (const std::string_view piece : {Head, Tail})
+        for (const char c : piece)
+            *out++ = folding.Fold[static_cast<std::uint8_t>(c)];
     const std::string_view folded(FFolded);
     std::size_t at = 0;
     for (const TPiece& piece : FPieces) {
@@ -95,4 +99,17 @@ bool TNameFilter::Matches(std::string_view Name) const {
         at = found + piece.Text.size();
     }
     return true;
+}
+
+std::vector<std::int32_t> TNameFilter::Search(const TSprReader& Reader) const {
+    std::vector<std::int32_t> found;
+    if (FNever)
+        return found;
+    const int count = Reader.FileCount();
+    for (int i = 0; i < count; ++i) {
+        const TEntryName name = EntryNamePart(Reader, i);
+        if (Matches(name.Head, name.Tail))
+            found.push_back(i);
+    }
+    return found;
 }

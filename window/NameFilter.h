@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TSprReader;
 
 class TNameFilter {
   public:
@@ -13,8 +16,12 @@ class TNameFilter {
 
     // Nothing typed: there is nothing to filter by.
     bool IsEmpty() const { return FEmpty; }
-    // Whether some piece of Name (Windows-1252) matches the pattern.
-    bool Matches(std::string_view Name) const;
+    // Whether some piece of Name (Windows-1252) matches the pattern; a name
+    // may come in two pieces, Head and Tail, as an entry's name and suffix.
+    bool Matches(std::string_view Head, std::string_view Tail = {}) const;
+    // The entries of Reader whose name, the part of the entry path after its
+    // last backslash, matches; ascending.
+    std::vector<std::int32_t> Search(const TSprReader& Reader) const;
 
   private:
     // A run of the pattern between two "*", case folded, with the places of

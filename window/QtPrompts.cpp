@@ -139,6 +139,10 @@ void TQtPrompts::ShowMessage(const QString& Text) {
     ShowBox(QMessageBox::NoIcon, Text);
 }
 
+void TQtPrompts::ShowWarning(const QString& Text) {
+    ShowBox(QMessageBox::Warning, Text);
+}
+
 void TQtPrompts::ShowError(const QString& Text) {
     ShowBox(QMessageBox::Critical, Text);
 }

@@ -73,8 +73,8 @@ TEST_F(Browsing, TheArchiveNodeIsNamedAfterTheFileAndSelectedExpanded) {
     EXPECT_TRUE(tree->topLevelItem(0)->isSelected());
     EXPECT_TRUE(Node({})->isExpanded());
     EXPECT_TRUE(Node({"gfx"})->isExpanded());
-    // The archive node holds no files, so the list is empty after a load.
-    EXPECT_EQ(FForm->lvFiles->topLevelItemCount(), 0);
+    // The archive node holds no files; its folders stand in the list.
+    EXPECT_EQ(ListRows(), QStringList({"gfx  -1", "snd  -1"}));
     EXPECT_TRUE(tree->updatesEnabled());
     EXPECT_TRUE(FForm->ArchiveLoaded());
 }
@@ -103,7 +103,7 @@ TEST_F(Browsing, SelectingADirectoryListsItsFilesSortedWithSizesAndIndices) {
     EXPECT_EQ(QSet<QString>(rows.begin(), rows.begin() + 2),
               QSet<QString>({"a.png 0 4", "a.png 3 6"}));
     EXPECT_EQ(rows.mid(2),
-              QStringList({"A.png 1 1", "ärger.png 2 3", "b.png 5 0", "huge.bin 4294967295 5"}));
+              QStringList({"A.png 1 1", "ärger.png 2 3", "b.png 5 0", "huge.bin 4.294.967.295 5"}));
 }
 
 TEST_F(Browsing, TheListSortsByTheLocaleNotByCodePoints) {
@@ -191,7 +191,7 @@ TEST_F(Browsing, AnEmptyArchiveShowsOnlyTheArchiveNode) {
     Open(MakeArchive("leer.spr", {}));
     EXPECT_EQ(TreeShape(), "leer.spr\n");
     EXPECT_EQ(FForm->StatusBar1->SimpleText(), "0 Dateien");
-    EXPECT_EQ(FForm->lvFiles->topLevelItemCount(), 0);
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(FForm->ArchiveLoaded());
 }
 
@@ -207,20 +207,21 @@ TEST_F(Browsing, AFileThatIsNoArchiveLoadsWithNoEntries) {
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
 
-TEST_F(Browsing, AFailedOpenLeavesAnEmptyTreeAndTheListAsItWas) {
+// The list no longer shows the files of the archive that is gone, and the
+// status line says that none is open.
+TEST_F(Browsing, AFailedOpenLeavesAnEmptyTreeAndListAndSaysSo) {
     const QString good = MakeArchive("gut.spr", {{"gfx\\a.png", "1"}, {"gfx\\b.png", "22"}});
     const QString missing = QString::fromStdString(FDir.File("fehlt.spr"));
     CreateForm();
     Open(good);
     FForm->tvDirectories->setCurrentItem(Node({"gfx"}));
-    const QStringList rows = ListRows();
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(RowCount(), 2);
 
     Open(missing);
     EXPECT_EQ(FPrompts.Errors, QStringList{"Datei " + missing + " kann nicht geöffnet werden."});
     EXPECT_EQ(FForm->tvDirectories->topLevelItemCount(), 0);
-    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Archiv wird geladen...");
-    EXPECT_EQ(ListRows(), rows);
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Kein Archiv geöffnet");
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_FALSE(FForm->ArchiveLoaded());
     EXPECT_FALSE(FForm->Reader().IsOpen());
     EXPECT_EQ(RecentEntries(), QStringList{good});

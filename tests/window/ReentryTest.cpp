@@ -1,5 +1,6 @@
 // Commands chosen while a load or an extract-all runs its message-loop passes.
 #include "MenuItem.h"
+#include "RunPanel.h"
 #include "SprBuilder.h"
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
@@ -108,6 +109,8 @@ TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
         EXPECT_FALSE(FForm->ffnen1->Enabled());
         EXPECT_FALSE(FForm->Erneutffnen1->Enabled());
         EXPECT_FALSE(FForm->Allfiles1->Enabled());
+        EXPECT_FALSE(FForm->Auswahl1->Enabled());
+        EXPECT_FALSE(FForm->Ordnerentpacken1->Enabled());
         EXPECT_TRUE(FForm->Selectedfile1->Enabled());
         // The ways to a load or a second run do nothing.
         QTest::keyClick(FForm.get(), Qt::Key_O, Qt::ControlModifier);
@@ -118,7 +121,7 @@ TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
         // What only reads works: the tree, the list and the single file.
         FForm->tvDirectories->setCurrentItem(Node({"b"}));
         EXPECT_EQ(ListRows(), QStringList{"2 4 1"});
-        FForm->lvFiles->setCurrentItem(FForm->lvFiles->topLevelItem(0));
+        SelectRow(0);
         FPrompts.FileAnswers.push_back(single);
         FForm->Selectedfile1->Action()->trigger();
     });
