@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -152,6 +153,11 @@ double Seconds(std::chrono::steady_clock::duration Duration) {
     return std::chrono::duration<double>(Duration).count();
 }
 
+// Processor time of the whole process, all its threads.
+double CpuSeconds() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
 std::size_t ListArchive(const std::string& FileName) {
     TSprReader reader;
     reader.OpenArchive(FileName);
@@ -166,21 +172,28 @@ std::size_t ListArchive(const std::string& FileName) {
 void BM_LoadAgainstListing(benchmark::State& State) {
     const std::string& file = LargeArchive();
     TLoadedWindow window(file);
-    double loadTotal = 0, listingTotal = 0;
+    double loadTotal = 0, listingTotal = 0, loadCpu = 0, listingCpu = 0;
     for (auto _ : State) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuSeconds();
         benchmark::DoNotOptimize(ListArchive(file));
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = CpuSeconds();
         window.Load();
         const auto t2 = std::chrono::steady_clock::now();
+        const double c2 = CpuSeconds();
         listingTotal += Seconds(t1 - t0);
         loadTotal += Seconds(t2 - t1);
+        listingCpu += c1 - c0;
+        loadCpu += c2 - c1;
         State.SetIterationTime(Seconds(t2 - t1));
     }
     const double n = double(State.iterations());
     State.counters["listing_ms"] = listingTotal / n * 1000;
     State.counters["load_ms"] = loadTotal / n * 1000;
     State.counters["load/listing"] = loadTotal / listingTotal;
+    // On a machine shared with others the processor time says more.
+    State.counters["cpu_load/listing"] = loadCpu / listingCpu;
     State.counters["entries"] = frmMain->Reader().FileCount();
 }
 BENCHMARK(BM_LoadAgainstListing)->UseManualTime()->Unit(benchmark::kMillisecond);

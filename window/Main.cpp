@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -102,6 +103,9 @@ QString ArchiveNodeText(const QString& FileName) {
                   FileName.lastIndexOf(QLatin1Char('/'))});
     return FileName.mid(last + 1);
 }
+
+// Milliseconds between the message-loop passes of a load: a frame at 60 Hz.
+constexpr qint64 LoadPassInterval = 16;
 
 const QString NoArchiveText = QStringLiteral("Bitte zuerst eine Archivdatei öffnen.");
 
@@ -502,6 +506,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     TArchiveTree tree(*FReader, archiveNode);
     const int count = FReader->FileCount();
     const QString countText = QString::number(count);
+    QElapsedTimer sincePass;
     for (int i = 0; i < count; ++i) {
         if (i % 100 == 0)
             StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen... (%1/%2)")
@@ -509,7 +514,12 @@ void TfrmMain::LoadArchive(const QString& FileName) {
         TDirNode* node = tree.NodeOf(i);
         if (node->EntryList() == nullptr) {
             node->SetEntryList(FEntryLists.emplace_back(std::make_unique<TEntryList>()).get());
-            QCoreApplication::processEvents();
+            // A pass costs more than placing a hundred entries; one a frame
+            // keeps the window as responsive as one per directory would.
+            if (!sincePass.isValid() || sincePass.elapsed() >= LoadPassInterval) {
+                sincePass.start();
+                QCoreApplication::processEvents();
+            }
         }
         node->EntryList()->push_back(i);
     }

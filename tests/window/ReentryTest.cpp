@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 namespace {
@@ -58,8 +59,11 @@ TEST_F(Reentry, SelectingANodeDuringALoadListsWhatIsPlacedSoFar) {
     const QString archive = MakeArchive("a.spr", {{"a\\1", "x"}, {"a\\2", "yy"}, {"b\\3", ""}});
     CreateForm();
     QStringList rows;
-    // The pass for b runs after both entries of a were placed.
+    // A load runs a pass at most once a frame, when a directory gets its
+    // first entry: the first pass comes for a, and the next for b, after
+    // both entries of a were placed, once a frame has gone by.
     DuringTheNextPass([&] {
+        QThread::msleep(20);
         DuringTheNextPass([&] {
             FForm->tvDirectories->setCurrentItem(Node({"a"}));
             rows = ListRows();
