@@ -1,7 +1,8 @@
 // The filter box above the file list. Typing filters the whole archive by
 // name (see TNameFilter); Esc, like clearing the box, returns to the folder.
-// Inside the box its own keys work: Strg+A selects its text and Strg+X cuts,
-// although elsewhere in the window they are the menu's shortcuts.
+// Inside the box its own keys work, Strg+A selecting its text and Strg+X
+// cutting, although elsewhere in the window they are the menu's shortcuts:
+// a line edit claims its editing keys before the window's shortcuts see them.
 #pragma once
 
 #include <QLineEdit>
@@ -12,6 +13,5 @@ class TFilterBox : public QLineEdit {
     explicit TFilterBox(QWidget* Parent);
 
   protected:
-    bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
 };
