@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QTreeWidget>
+#include <random>
 
 namespace {
 
@@ -60,6 +61,89 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}},
                   "a.spr\n  Grüße: 0\n"}),
     [](const testing::TestParamInfo<TTreeCase>& Info) { return Info.param.Name; });
+
+// The tree built from the folder records must be the one the walk over every
+// entry path gives: random archives with backslashes inside folder names,
+// names and suffixes, empty names, and folder indices past the table, against
+// that walk done here over the reader's entry paths.
+class TreeFromRecords : public TWindowTest {
+  protected:
+    struct TWalkNode {
+        std::string Name;
+        std::vector<std::unique_ptr<TWalkNode>> Children;
+        std::vector<int> Entries;
+        bool HasList = false;
+    };
+
+    static TWalkNode* Walk(TWalkNode* Node, std::string_view Path) {
+        for (auto slash = Path.find('\\'); slash != std::string_view::npos;
+             slash = Path.find('\\')) {
+            const std::string_view name = Path.substr(0, slash);
+            Path.remove_prefix(slash + 1);
+            TWalkNode* next = nullptr;
+            for (const auto& child : Node->Children)
+                if (child->Name == name && next == nullptr)
+                    next = child.get();
+            if (next == nullptr) {
+                Node->Children.push_back(std::make_unique<TWalkNode>());
+                next = Node->Children.back().get();
+                next->Name = std::string(name);
+            }
+            Node = next;
+        }
+        return Node;
+    }
+
+    static void Shape(const TWalkNode& Node, int Level, QString& Out) {
+        Out += QString(Level * 2, QLatin1Char(' ')) + QString::fromLatin1(Node.Name);
+        if (Node.HasList) {
+            Out += QLatin1Char(':');
+            for (const int e : Node.Entries)
+                Out += QLatin1Char(' ') + QString::number(e);
+        }
+        Out += QLatin1Char('\n');
+        for (const auto& child : Node.Children)
+            Shape(*child, Level + 1, Out);
+    }
+
+    static QString WalkedShape(const std::string& Archive) {
+        TSprReader reader;
+        reader.OpenArchive(Archive);
+        TWalkNode root;
+        root.Name = "a.spr";
+        for (int i = 0; i < reader.FileCount(); ++i) {
+            TWalkNode* node = Walk(&root, reader.GetFilePath(i));
+            node->HasList = true;
+            node->Entries.push_back(i);
+        }
+        QString shape;
+        Shape(root, 0, shape);
+        return shape;
+    }
+};
+
+TEST_F(TreeFromRecords, GivesTheTreeOfTheWalkOverEveryEntryPath) {
+    const char* const names[] = {"a", "b", "A", "", "x\\y", "\\", "a\\", "\\b", "a\\\\b"};
+    std::mt19937 random(13);
+    const auto name = [&] { return std::string(names[random() % std::size(names)]); };
+    CreateForm();
+    for (int round = 0; round < 40; ++round) {
+        TSprBuilder builder;
+        const std::uint32_t dirs = 1 + random() % 12;
+        for (std::uint32_t d = 0; d < dirs; ++d)
+            builder.AddDir(name(),
+                           d == 0 || random() % 3 == 0 ? SprNoParent : std::uint32_t(random() % d));
+        for (int e = 0; e < 30; ++e) {
+            const std::uint32_t dir =
+                random() % 10 == 0 ? dirs + 5 : std::uint32_t(random() % dirs);
+            builder.AddFile(dir, name(), random() % 4 == 0 ? name() : ".txt", "");
+        }
+        const std::string file = FDir.File("a.spr");
+        builder.Write(file);
+        Open(QString::fromStdString(file));
+        ASSERT_EQ(TreeShape(), WalkedShape(file)) << "round " << round;
+    }
+}
 
 class Browsing : public TWindowTest {};
 
