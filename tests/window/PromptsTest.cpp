@@ -1,6 +1,7 @@
 // The message boxes and dialogs: their texts, and the real Qt ones driven
 // through a timer to prove the wiring.
 #include "Application.h"
+#include "FileListModel.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -293,6 +295,30 @@ TEST_F(Prompts, AFolderTypedAgainAfterAWarningIsTheOneExtractedInto) {
     EXPECT_EQ(FForm->PBFolderDialog1->Folder(), QString::fromStdString(target.string()));
     EXPECT_EQ(FilesBelow(target), (std::map<std::string, std::string>{{"d/f", "Inhalt"}}));
     EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "fehlt"));
+}
+
+TEST_F(Prompts, ASelectionIsExtractedIntoTheFolderChosenInTheRealDialog) {
+    const QString archive = MakeArchive(
+        "a.spr", {{"d\\a.txt", "A"}, {"d\\b.txt", "B"}, {"d\\unter\\c.txt", "C"}, {"e\\x", "X"}});
+    CreateForm();
+    Open(archive);
+    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    QItemSelectionModel* selection = FForm->lvFiles->selectionModel();
+    for (const char* caption : {"unter", "b.txt"})
+        selection->select(FForm->Files().index(Row(caption), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    TUiPromptsScope real(FQtPrompts);
+    const std::filesystem::path target = FDir.Path() / "ziel";
+    std::filesystem::create_directory(target);
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) {
+        EXPECT_EQ(Dialog->fileMode(), QFileDialog::Directory);
+        TypeFolder(Dialog, QString::fromStdString(target.string()), true);
+    });
+    FForm->Auswahl1->Action()->trigger();
+    EXPECT_EQ(FilesBelow(target),
+              (std::map<std::string, std::string>{{"b.txt", "B"}, {"unter/c.txt", "C"}}));
+    EXPECT_TRUE(FForm->StatusBar1->Notice().startsWith("2 Dateien (2 Bytes) nach "))
+        << FForm->StatusBar1->Notice().toStdString();
 }
 
 } // namespace
