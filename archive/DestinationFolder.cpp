@@ -233,7 +233,7 @@ int TDestinationFolder::EnterFolder(const fs::path& Relative, TCreateRefusal& Re
     return handle;
 }
 
-TCreateRefusal TDestinationFolder::CreateFile(const fs::path& Relative, TFileStream& Out) {
+TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TFileStream& Out) {
     TCreateRefusal refusal = TCreateRefusal::None;
     const int folder = EnterFolder(Relative.parent_path(), refusal);
     if (refusal != TCreateRefusal::None)

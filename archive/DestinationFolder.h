@@ -43,7 +43,7 @@ class TDestinationFolder {
     // removed first, never opened or followed. On a refusal Out stays closed;
     // a folder that cannot be made, or a folder where the file goes, is the
     // creation error (EFCreateError).
-    TCreateRefusal CreateFile(const std::filesystem::path& Relative, TFileStream& Out);
+    TCreateRefusal MakeFile(const std::filesystem::path& Relative, TFileStream& Out);
 
   private:
     // A handle on the folder at Relative (empty: the folder itself), or -1

@@ -143,7 +143,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
         }
         try {
             TFileStream dest;
-            switch (folder.CreateFile(*relative, dest)) {
+            switch (folder.MakeFile(*relative, dest)) {
             case TCreateRefusal::None: {
                 const TWritten written = WriteEntry(i, dest, true);
                 ++summary.Written;

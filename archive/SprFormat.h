@@ -77,10 +77,16 @@ void UnscrambleTable(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
 void UnscrambleTableReference(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
                               std::uint32_t KeyConst);
 
-// A table to unscramble together with others.
+// The chain's state before a table's first byte.
+std::uint32_t UnscrambleStartState(std::uint8_t KeyByte);
+
+// A table, or a piece of one, to unscramble together with others. State is
+// the chain's state before Data[0]; afterwards it holds the state after the
+// last byte, so that the next piece of the same table carries on from there.
 struct TSprTable {
     std::uint8_t* Data;
     std::size_t Size;
+    std::uint32_t State;
 };
 
 // Unscrambles several independent tables with the same key; their serial

@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -30,6 +31,8 @@ constexpr std::uint64_t DirPathBudget = 16u << 20;
 
 // From this size on the file table is unscrambled on a thread of its own.
 constexpr std::size_t ParallelTableSize = 4u << 20;
+// It is read in pieces of this size, each unscrambled as soon as it is in.
+constexpr std::size_t ReadPiece = 1u << 20;
 
 } // namespace
 
@@ -146,43 +149,86 @@ bool TSprReader::DirTableCut() const {
 }
 
 std::jthread TSprReader::LoadTables() {
-    FPool.assign(FPoolSize, 0);
-    FDirs.assign(FDirCount, TSprDirRecord{});
-    FFiles.assign(FFileCount, TSprFileRecord{});
+    FPool.Allocate(FPoolSize);
+    FDirs.Allocate(FDirCount);
+    FFiles.Allocate(FFileCount);
+    auto* const pool = FPool.data();
+    auto* const dirs = reinterpret_cast<std::uint8_t*>(FDirs.data());
+    auto* const files = reinterpret_cast<std::uint8_t*>(FFiles.data());
 
     // Bytes past count x record size belong to no record, and the
     // unscrambling runs forward only, so they need neither reading nor
-    // unscrambling; a table the file cuts short stays zero-filled.
-    const auto load = [this](std::uint32_t Offset, void* Buffer, std::size_t Size) -> TSprTable {
-        if (Size != 0) {
-            FStream->Seek(Offset);
-            FStream->Read(Buffer, Size);
-        }
-        return {static_cast<std::uint8_t*>(Buffer), Size};
+    // unscrambling. Records past a table's stated size, and whatever the file
+    // does not supply, are zeros.
+    const std::size_t dirBytes =
+        std::min<std::size_t>(FDirTableSize, FDirs.size() * sizeof(TSprDirRecord));
+    const std::size_t fileBytes =
+        std::min<std::size_t>(FFileTableSize, FFiles.size() * sizeof(TSprFileRecord));
+    const auto zero = [](std::uint8_t* Bytes, std::size_t Count) {
+        if (Count > 0) // an empty table has no memory at all
+            std::memset(Bytes, 0, Count);
     };
-    // The file table is usually the largest; it is read first so that its
-    // serial unscrambling chain can start at once.
-    TSprTable tables[] = {
-        load(FFileTableOffset, FFiles.data(),
-             std::min<std::size_t>(FFileTableSize, FFiles.size() * sizeof(TSprFileRecord))),
-        load(FPoolOffset, FPool.data(), FPoolSize),
-        load(FDirTableOffset, FDirs.data(),
-             std::min<std::size_t>(FDirTableSize, FDirs.size() * sizeof(TSprDirRecord))),
+    zero(dirs + dirBytes, FDirs.size() * sizeof(TSprDirRecord) - dirBytes);
+    zero(files + fileBytes, FFiles.size() * sizeof(TSprFileRecord) - fileBytes);
+    const auto read = [&](std::uint64_t Offset, std::uint8_t* Buffer, std::size_t Size) {
+        if (Size == 0)
+            return;
+        FStream->Seek(Offset);
+        const std::size_t got = FStream->Read(Buffer, Size);
+        zero(Buffer + got, Size - got);
     };
     const auto key = std::uint8_t(FKeyByte);
-    if (FKeyConst == 0)
-        return {};
-    // Each table is one serial chain. A large file table gets a thread of its
-    // own, so that indexing the names and directories overlaps with it;
-    // small tables are interleaved in one loop.
-    if (tables[0].Size < ParallelTableSize) {
-        UnscrambleTables(tables, 3, key, FKeyConst);
+    const std::uint32_t start = UnscrambleStartState(key);
+    const auto readOthers = [&] {
+        read(FPoolOffset, pool, FPoolSize);
+        read(FDirTableOffset, dirs, dirBytes);
+    };
+
+    // Each table is one serial chain. Small tables are interleaved in one loop.
+    if (FKeyConst == 0 || fileBytes < ParallelTableSize) {
+        read(FFileTableOffset, files, fileBytes);
+        readOthers();
+        if (FKeyConst != 0) {
+            TSprTable tables[] = {
+                {files, fileBytes, start}, {pool, FPoolSize, start}, {dirs, dirBytes, start}};
+            UnscrambleTables(tables, 3, key, FKeyConst);
+        }
         return {};
     }
-    std::jthread worker([files = tables[0], key, keyConst = FKeyConst]() mutable {
-        UnscrambleTables(&files, 1, key, keyConst);
+
+    // A large file table is the longest chain: a thread of its own unscrambles
+    // it piece by piece as this one reads the pieces, and this one goes on with
+    // the names and folders meanwhile.
+    constexpr std::size_t Stopped = ~std::size_t(0);
+    auto ready = std::make_shared<std::atomic<std::size_t>>(0);
+    std::jthread worker([=, keyConst = FKeyConst] {
+        TSprTable piece{files, 0, start};
+        for (std::size_t done = 0; done < fileBytes;) {
+            ready->wait(done, std::memory_order_acquire);
+            const std::size_t available = ready->load(std::memory_order_acquire);
+            if (available == Stopped)
+                return;
+            piece.Data = files + done;
+            piece.Size = available - done;
+            UnscrambleTables(&piece, 1, key, keyConst);
+            done = available;
+        }
     });
-    UnscrambleTables(tables + 1, 2, key, FKeyConst);
+    try {
+        for (std::size_t at = 0; at < fileBytes; at += ReadPiece) {
+            const std::size_t size = std::min(ReadPiece, fileBytes - at);
+            read(std::uint64_t(FFileTableOffset) + at, files + at, size);
+            ready->store(at + size, std::memory_order_release);
+            ready->notify_one();
+        }
+    } catch (...) {
+        ready->store(Stopped, std::memory_order_release);
+        ready->notify_one();
+        throw;
+    }
+    readOthers();
+    TSprTable tables[] = {{pool, FPoolSize, start}, {dirs, dirBytes, start}};
+    UnscrambleTables(tables, 2, key, FKeyConst);
     return worker;
 }
 
@@ -480,9 +526,9 @@ TSprEntryCheck TSprReader::TestEntry(int Index) {
 void TSprReader::CloseArchive() {
     if (!FStream)
         return;
-    FPool = {};
-    FDirs = {};
-    FFiles = {};
+    FPool.Release();
+    FDirs.Release();
+    FFiles.Release();
     FStringStarts = {};
     FDirParents = {};
     FDirPathLengths = {};

@@ -6,6 +6,7 @@
 #include "FileStream.h"
 #include "Slzx.h"
 #include "SprFormat.h"
+#include "TableBuffer.h"
 
 #include <cstdint>
 #include <functional>
@@ -227,9 +228,9 @@ class TSprReader {
     std::uint32_t FDirTableOffset = 0;
     std::uint32_t FDirTableSize = 0;
     std::uint32_t FKeyByte = 0;
-    std::vector<std::uint8_t> FPool;
-    std::vector<TSprFileRecord> FFiles;
-    std::vector<TSprDirRecord> FDirs;
+    TTableBuffer<std::uint8_t> FPool;
+    TTableBuffer<TSprFileRecord> FFiles;
+    TTableBuffer<TSprDirRecord> FDirs;
     TSprSignature FSignature{};
 
     // Worked out once per open so that listing stays linear.

@@ -8,10 +8,6 @@ namespace {
 __extension__ typedef unsigned __int128 TUInt128;
 #endif
 
-std::uint32_t StartState(std::uint8_t KeyByte) {
-    return std::uint32_t(KeyByte) << 8 | std::uint32_t(KeyByte ^ 0xFF);
-}
-
 // Remainder by a fixed 32-bit modulus through one 64-bit and one 128-bit
 // multiplication instead of a division (Lemire, Kaser, Kurz 2019: exact for
 // every 32-bit numerator and divisor).
@@ -36,6 +32,7 @@ class TFastMod {
 struct TChain {
     std::uint8_t* Data;
     std::uint32_t State;
+    TSprTable* Table; // where the state goes once the chain has ended
 };
 
 // Advances N independent chains by Count bytes each, in lock step, so that
@@ -63,10 +60,14 @@ template <std::size_t N> void RunChains(TChain* Chains, std::size_t Count, const
 
 } // namespace
 
+std::uint32_t UnscrambleStartState(std::uint8_t KeyByte) {
+    return std::uint32_t(KeyByte) << 8 | std::uint32_t(KeyByte ^ 0xFF);
+}
+
 void UnscrambleTableReference(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
                               std::uint32_t KeyConst) {
     const std::uint32_t modulus = std::uint32_t(KeyByte) * KeyConst;
-    std::uint32_t s = StartState(KeyByte);
+    std::uint32_t s = UnscrambleStartState(KeyByte);
     for (std::size_t i = 0; i < Size; ++i) {
         s = s * s;
         const std::uint32_t r = s % modulus;
@@ -77,7 +78,7 @@ void UnscrambleTableReference(std::uint8_t* Data, std::size_t Size, std::uint8_t
 
 void UnscrambleTable(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
                      std::uint32_t KeyConst) {
-    TSprTable table{Data, Size};
+    TSprTable table{Data, Size, UnscrambleStartState(KeyByte)};
     UnscrambleTables(&table, 1, KeyByte, KeyConst);
 }
 
@@ -92,10 +93,10 @@ void UnscrambleTables(TSprTable* Tables, std::size_t Count, std::uint8_t KeyByte
         std::size_t active = 0;
         std::size_t consumed = 0;
         while (consumed < Count && active < 3) {
-            const TSprTable& table = Tables[consumed++];
+            TSprTable& table = Tables[consumed++];
             if (table.Size == 0)
                 continue;
-            chains[active] = {table.Data, StartState(KeyByte)};
+            chains[active] = {table.Data, table.State, &table};
             remaining[active] = table.Size;
             ++active;
         }
@@ -115,6 +116,8 @@ void UnscrambleTables(TSprTable* Tables, std::size_t Count, std::uint8_t KeyByte
             std::size_t kept = 0;
             for (std::size_t c = 0; c < active; ++c) {
                 remaining[c] -= step;
+                if (remaining[c] == 0)
+                    chains[c].Table->State = chains[c].State;
                 if (remaining[c] > 0) {
                     chains[kept] = chains[c];
                     remaining[kept] = remaining[c];

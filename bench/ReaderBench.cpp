@@ -100,9 +100,10 @@ BENCHMARK(BM_UnscrambleLargestTableFast)->Unit(benchmark::kMillisecond);
 void BM_UnscrambleAllInterleaved(benchmark::State& State) {
     TTables t;
     for (auto _ : State) {
-        TSprTable tables[] = {{t.Pool.data(), t.Pool.size()},
-                              {t.Dirs.data(), t.Dirs.size()},
-                              {t.Files.data(), t.Files.size()}};
+        const std::uint32_t start = UnscrambleStartState(0x5A);
+        TSprTable tables[] = {{t.Pool.data(), t.Pool.size(), start},
+                              {t.Dirs.data(), t.Dirs.size(), start},
+                              {t.Files.data(), t.Files.size(), start}};
         UnscrambleTables(tables, 3, 0x5A, SprKeyConstD);
     }
     State.SetBytesProcessed(

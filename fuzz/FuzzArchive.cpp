@@ -1,5 +1,5 @@
-// Opens an archive made of arbitrary bytes, lists every entry and reads every
-// entry's content through the streaming path. Refusals and read errors are
+// Opens an archive made of arbitrary bytes, lists and judges every entry and
+// reads every entry's content through the streaming path. Refusals and read errors are
 // answers; anything else that escapes, and every sanitizer report, is a fault.
 #include "SprReader.h"
 
@@ -60,7 +60,15 @@ class TCountingSink {
 
 void ReadEveryEntry(TSprReader& Reader) {
     for (int i = 0; i < Reader.FileCount(); ++i) {
-        Observed = Reader.GetFilePath(i).size();
+        // A path too long is only ever shown shortened, and short.
+        const bool tooLong = Reader.PathTooLong(i);
+        const std::string shown = Reader.DisplayPath(i);
+        if (tooLong && shown.size() > 1000)
+            Fail("a shortened path is not short", i);
+        Observed = tooLong ? shown.size() : Reader.GetFilePath(i).size();
+        const TSprEntryCheck check = Reader.CheckEntry(i);
+        if (check.Damaged() == check.Reason.empty())
+            Fail("a judgement without its reason, or a reason without damage", i);
         const std::uint32_t size = Reader.GetFileSize(i);
         TCountingSink sink;
         try {
@@ -74,6 +82,9 @@ void ReadEveryEntry(TSprReader& Reader) {
                 Fail("more bytes produced than UnpackedSize", i);
             if (Reader.FileRecord(i).IsStored() && result.Produced != size)
                 Fail("a stored entry produced less than UnpackedSize", i);
+            // What reading found short, the judgement calls damaged too.
+            if (!result.UnknownMethod && result.Produced < size && !Reader.TestEntry(i).Damaged())
+                Fail("a short entry judged whole", i);
         } catch (const EReadError&) {
             // Stored data that runs past the archive's end.
         } catch (const EArchiveError&) {

@@ -208,7 +208,7 @@ TEST(DestinationFolder, TheChosenFolderMayBeALink) {
     fs::create_directory_symlink(dir.Path() / "echt", dir.Path() / "verweis");
     TDestinationFolder folder((dir.Path() / "verweis").string(), {});
     TFileStream out;
-    ASSERT_EQ(folder.CreateFile("a/b/c.txt", out), TCreateRefusal::None);
+    ASSERT_EQ(folder.MakeFile("a/b/c.txt", out), TCreateRefusal::None);
     out.WriteBuffer("x", 1);
     out.Close();
     EXPECT_EQ(ReadFileBytes((dir.Path() / "echt/a/b/c.txt").string()), "x");
@@ -227,7 +227,7 @@ TEST(DestinationFolder, ManyFoldersNeedFewOpenHandles) {
         for (int i = 0; i < 800; ++i) {
             TFileStream out;
             const std::string name = "d" + std::to_string(i % 400) + "/e/f" + std::to_string(round);
-            ASSERT_EQ(folder.CreateFile(name, out), TCreateRefusal::None);
+            ASSERT_EQ(folder.MakeFile(name, out), TCreateRefusal::None);
         }
     EXPECT_LT(openHandles() - before, 100);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "ziel"), fs::directory_iterator()),
@@ -240,9 +240,9 @@ TEST(DestinationFolder, KeepsExistingFilesWhenAsked) {
     TDestinationFolder folder(dir.File(""), {});
     folder.SetKeepExisting(true);
     TFileStream out;
-    EXPECT_EQ(folder.CreateFile("alt", out), TCreateRefusal::Kept);
+    EXPECT_EQ(folder.MakeFile("alt", out), TCreateRefusal::Kept);
     EXPECT_FALSE(out.IsOpen());
-    EXPECT_EQ(folder.CreateFile("neu", out), TCreateRefusal::None);
+    EXPECT_EQ(folder.MakeFile("neu", out), TCreateRefusal::None);
     EXPECT_TRUE(out.IsOpen());
     EXPECT_EQ(ReadFileBytes(dir.File("alt")), "bleibt");
 }

@@ -188,6 +188,38 @@ TEST_F(SprReaderTest, ShortTablesStayZeroFilled) {
         Reader.GetFilePath(i);
 }
 
+// A file table of several MiB is read in pieces and unscrambled on a thread
+// of its own: the same records as a small one, also when the file ends
+// inside it.
+TEST_F(SprReaderTest, LargeFileTableReadInPieces) {
+    constexpr int Count = 100'000; // 5.2 MB of records
+    TSprBuilder b;
+    b.SetOrder({TSprBuilder::TPiece::Pool, TSprBuilder::TPiece::Dirs, TSprBuilder::TPiece::Files,
+                TSprBuilder::TPiece::Data});
+    const std::uint32_t dirs[] = {b.AddDir("eins"), b.AddDir("zwei")};
+    const std::uint32_t suffix = b.AddString(".dat");
+    for (int i = 0; i < Count; ++i)
+        b.AddFileRecord(
+            {dirs[i % 2], b.AddString(std::to_string(i)), suffix, std::uint32_t(i), {}, "", {}});
+    const std::string bytes = b.Build();
+    Reader.OpenArchive(WriteBytes(bytes));
+    ASSERT_EQ(Reader.FileCount(), Count);
+    for (const int i : {0, 1, 20'000, 50'001, Count - 1}) {
+        EXPECT_EQ(Reader.GetFilePath(i),
+                  (i % 2 ? "zwei\\" : "eins\\") + std::to_string(i) + ".dat");
+        EXPECT_EQ(Reader.GetFileSize(i), std::uint32_t(i));
+    }
+    EXPECT_TRUE(Reader.ArchiveDamage().empty());
+
+    // Cut 100 records before the table's end: the records before are whole.
+    Reader.OpenArchive(WriteBytes(bytes.substr(0, bytes.size() - 100 * sizeof(TSprFileRecord))));
+    ASSERT_EQ(Reader.FileCount(), Count);
+    EXPECT_EQ(Reader.GetFilePath(Count - 101), "zwei\\" + std::to_string(Count - 101) + ".dat");
+    EXPECT_EQ(Reader.ArchiveDamage(),
+              std::vector<std::string>{"die Dateitabelle reicht über das Dateiende hinaus (5200 "
+                                       "von 5200000 Bytes fehlen)"});
+}
+
 // Damaged and hostile archives: refused with a message, or read with a
 // defined result, never outside the tables and never without end.
 TEST_F(SprReaderTest, RefusesTablesLargerThanTheArchive) {

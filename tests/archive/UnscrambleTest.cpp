@@ -31,10 +31,16 @@ TEST(Unscramble, FastFormMatchesReference) {
             UnscrambleTableReference(expected1.data(), expected1.size(), key, keyConst);
             UnscrambleTableReference(expected2.data(), expected2.size(), key, keyConst);
 
-            TSprTable list[] = {{tables[0].data(), tables[0].size()},
-                                {tables[1].data(), tables[1].size()},
-                                {tables[2].data(), tables[2].size()}};
+            // The first table in two pieces, the second carrying on from
+            // the state the first left.
+            const std::size_t cut = tables[0].size() / 3;
+            const std::uint32_t start = UnscrambleStartState(key);
+            TSprTable list[] = {{tables[0].data(), cut, start},
+                                {tables[1].data(), tables[1].size(), start},
+                                {tables[2].data(), tables[2].size(), start}};
             UnscrambleTables(list, 3, key, keyConst);
+            TSprTable rest{tables[0].data() + cut, tables[0].size() - cut, list[0].State};
+            UnscrambleTables(&rest, 1, key, keyConst);
             EXPECT_EQ(tables[0], expected);
             EXPECT_EQ(tables[1], expected1);
             EXPECT_EQ(tables[2], expected2);
