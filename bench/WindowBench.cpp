@@ -1,10 +1,13 @@
 // Loading a large archive into the explorer window, against a bare reader
-// listing of the same archive; selecting a large directory; a directory with
-// very many subdirectories, which must not make a load quadratic; and
-// extract-all through the window against kelvatar-cli extract.
+// listing of the same archive; selecting and sorting a large directory; a
+// directory with very many subdirectories, which must not make a load
+// quadratic; an archive of 1,000,000 entries shown in the window against
+// kelvatar-cli list, in time and memory; a keystroke in the filter box over
+// it; and extract-all through the window against kelvatar-cli extract.
 #include "Application.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
+#include "FilterBox.h"
 #include "FolderDialog.h"
 #include "Main.h"
 #include "MenuItem.h"
@@ -16,11 +19,15 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -41,7 +48,7 @@ TTempDir& BenchDir() {
 
 // 200,000 entries in 5,000 directories of two levels; the first folder holds
 // 50,000 files, the other 4,949 share the rest; files of one directory stand
-// together.
+// together. Their sizes differ (the data is not there; nothing reads it).
 const std::string& LargeArchive() {
     static const std::string file = [] {
         TSprBuilder b;
@@ -54,14 +61,42 @@ const std::string& LargeArchive() {
         const auto rest = std::size_t(Entries - LargeDirectoryFiles);
         const std::size_t others = folders.size() - 1;
         int entry = 0;
-        for (; entry < LargeDirectoryFiles; ++entry)
-            b.AddFile(folders[0], "datei_" + std::to_string(entry), ".dat", "");
+        const auto add = [&](std::uint32_t Folder) {
+            const auto index = b.AddFile(Folder, "datei_" + std::to_string(entry), ".dat", "");
+            b.File(index).UnpackedSize = std::uint32_t(entry) * 2654435761u % 1'000'000;
+            ++entry;
+        };
+        while (entry < LargeDirectoryFiles)
+            add(folders[0]);
         for (std::size_t k = 0; k < others; ++k) {
             const std::size_t count = rest / others + (k < rest % others ? 1 : 0);
-            for (std::size_t i = 0; i < count; ++i, ++entry)
-                b.AddFile(folders[k + 1], "datei_" + std::to_string(entry), ".dat", "");
+            for (std::size_t i = 0; i < count; ++i)
+                add(folders[k + 1]);
         }
         const std::string name = BenchDir().File("large.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+constexpr int MillionEntries = 1'000'000;
+constexpr int MillionDirectories = 20'000;
+
+// The archive of reader_bench: 1,000,000 entries in 20,000 directories of two
+// levels.
+const std::string& MillionArchive() {
+    static const std::string file = [] {
+        TSprBuilder b;
+        std::vector<std::uint32_t> dirs;
+        for (int top = 0; top < 100; ++top) {
+            const auto parent = b.AddDir("gruppe" + std::to_string(top));
+            for (int sub = 0; sub < MillionDirectories / 100; ++sub)
+                dirs.push_back(b.AddDir("verzeichnis_" + std::to_string(sub), parent));
+        }
+        for (int i = 0; i < MillionEntries; ++i)
+            b.AddFile(dirs[std::size_t(i) % dirs.size()], "datei_" + std::to_string(i), ".dat", "");
+        const std::string name = BenchDir().File("million.spr");
         b.Write(name);
         return name;
     }();
@@ -218,6 +253,25 @@ void BM_SelectLargeDirectory(benchmark::State& State) {
 }
 BENCHMARK(BM_SelectLargeDirectory)->Unit(benchmark::kMillisecond);
 
+// Sorting the folder of 50,000 files by size, as a click on "Größe" does, and
+// drawing it; from the order by name each time.
+void BM_SortLargeDirectoryBySize(benchmark::State& State) {
+    TLoadedWindow window(LargeArchive());
+    window.Load();
+    frmMain->tvDirectories->setCurrentItem(frmMain->tvDirectories->topLevelItem(0)->child(0)->child(0));
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        frmMain->lvFiles->sortByColumn(TFileListModel::ColName, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
+        frmMain->lvFiles->sortByColumn(TFileListModel::ColSize, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+    }
+    State.counters["items"] = frmMain->Files().rowCount();
+}
+BENCHMARK(BM_SortLargeDirectoryBySize)->Unit(benchmark::kMillisecond);
+
 // Loading one directory with 10,000 and with 20,000 subdirectories: twice the
 // subdirectories should cost about twice the time, not four times.
 void BM_LoadWideDirectory(benchmark::State& State) {
@@ -229,6 +283,120 @@ void BM_LoadWideDirectory(benchmark::State& State) {
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadWideDirectory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// Runs kelvatar-cli list as a child process, its output thrown away.
+void CliList(const std::string& Archive) {
+    QProcess cli;
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.setStandardErrorFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(KELVATAR_CLI), {QStringLiteral("list"), QString::fromStdString(Archive)});
+    if (!cli.waitForFinished(-1) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+        qFatal("kelvatar-cli list failed");
+}
+
+// A figure of this process from /proc/self/status, in KiB.
+long StatusKiB(const char* Field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(Field))
+            return line.mid(qsizetype(std::strlen(Field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Forgets the peak so far: the next VmHWM is the peak from now on.
+void ResetPeakMemory() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Run in a child process of its own: the memory that opening File takes, by
+// the bare reader or by the window showing it, as the peak above what the
+// process held before; printed in KiB.
+int MeasureMemory(const std::string& Mode, const std::string& File) {
+    const auto report = [](long Base) {
+        std::printf("%ld\n", StatusKiB("VmHWM:") - Base);
+        return 0;
+    };
+    if (Mode == "reader") {
+        ResetPeakMemory();
+        const long base = StatusKiB("VmRSS:");
+        TSprReader reader;
+        reader.OpenArchive(File);
+        return report(base);
+    }
+    TLoadedWindow window(File);
+    ResetPeakMemory();
+    const long base = StatusKiB("VmRSS:");
+    window.Load();
+    QCoreApplication::processEvents();
+    return report(base);
+}
+
+double ChildMemoryMiB(const char* Mode, const std::string& File) {
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memory"), QString::fromLatin1(Mode), QString::fromStdString(File)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        qFatal("the memory measurement failed");
+    return child.readAllStandardOutput().trimmed().toDouble() / 1024;
+}
+
+// The iteration time is the window loading and drawing 1,000,000 entries; the
+// counters give kelvatar-cli list of the same archive (a whole process, its
+// output thrown away), timed in the same iteration, and the ratio; then the
+// memory of each, measured once in processes of their own.
+void BM_MillionAgainstCli(benchmark::State& State) {
+    const std::string& file = MillionArchive();
+    TLoadedWindow window(file);
+    double cliTotal = 0, windowTotal = 0;
+    for (auto _ : State) {
+        const auto t0 = std::chrono::steady_clock::now();
+        CliList(file);
+        const auto t1 = std::chrono::steady_clock::now();
+        window.Load();
+        QCoreApplication::processEvents();
+        const auto t2 = std::chrono::steady_clock::now();
+        cliTotal += Seconds(t1 - t0);
+        windowTotal += Seconds(t2 - t1);
+        State.SetIterationTime(Seconds(t2 - t1));
+    }
+    const double n = double(State.iterations());
+    State.counters["cli_ms"] = cliTotal / n * 1000;
+    State.counters["window_ms"] = windowTotal / n * 1000;
+    State.counters["window/cli"] = windowTotal / cliTotal;
+    const double reader = ChildMemoryMiB("reader", file);
+    const double shown = ChildMemoryMiB("window", file);
+    State.counters["reader_MiB"] = reader;
+    State.counters["window_MiB"] = shown;
+    State.counters["window/reader_mem"] = shown / reader;
+}
+BENCHMARK(BM_MillionAgainstCli)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the filter box over 1,000,000 entries, the list drawn
+// after it: the first letter (every entry matches), a later one (some
+// thousands match), and one after which nothing matches.
+void BM_FilterKeystroke(benchmark::State& State) {
+    static const char* const Typed[] = {"d", "datei_123", "datei_123x"};
+    const QString typed = QString::fromLatin1(Typed[State.range(0)]);
+    TLoadedWindow window(MillionArchive());
+    window.Load();
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        frmMain->edFilter->setText(typed.chopped(1));
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
+        frmMain->edFilter->setText(typed);
+        QCoreApplication::processEvents();
+    }
+    State.SetLabel(typed.toStdString());
+    State.counters["matches"] = frmMain->Files().rowCount();
+}
+BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Runs kelvatar-cli extract as a child process, as a user would.
 void CliExtract(const std::string& Archive, const std::string& Folder) {
@@ -283,6 +451,8 @@ int main(int argc, char** argv) {
     application.SetUp();
     // The recent-files list of these runs stays out of the user's settings.
     TRegistry::SetStorageFolder(QString::fromStdString(BenchDir().File("registry")));
+    if (argc == 4 && std::string(argv[1]) == "--memory")
+        return MeasureMemory(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
