@@ -258,7 +258,8 @@ BENCHMARK(BM_SelectLargeDirectory)->Unit(benchmark::kMillisecond);
 void BM_SortLargeDirectoryBySize(benchmark::State& State) {
     TLoadedWindow window(LargeArchive());
     window.Load();
-    frmMain->tvDirectories->setCurrentItem(frmMain->tvDirectories->topLevelItem(0)->child(0)->child(0));
+    frmMain->tvDirectories->setCurrentItem(
+        frmMain->tvDirectories->topLevelItem(0)->child(0)->child(0));
     QCoreApplication::processEvents();
     for (auto _ : State) {
         State.PauseTiming();
@@ -289,7 +290,8 @@ void CliList(const std::string& Archive) {
     QProcess cli;
     cli.setStandardOutputFile(QProcess::nullDevice());
     cli.setStandardErrorFile(QProcess::nullDevice());
-    cli.start(QStringLiteral(KELVATAR_CLI), {QStringLiteral("list"), QString::fromStdString(Archive)});
+    cli.start(QStringLiteral(KELVATAR_CLI),
+              {QStringLiteral("list"), QString::fromStdString(Archive)});
     if (!cli.waitForFinished(-1) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
         qFatal("kelvatar-cli list failed");
 }
@@ -338,8 +340,9 @@ int MeasureMemory(const std::string& Mode, const std::string& File) {
 double ChildMemoryMiB(const char* Mode, const std::string& File) {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory"), QString::fromLatin1(Mode), QString::fromStdString(File)});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--memory"), QString::fromLatin1(Mode), QString::fromStdString(File)});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         qFatal("the memory measurement failed");
     return child.readAllStandardOutput().trimmed().toDouble() / 1024;
@@ -376,25 +379,39 @@ void BM_MillionAgainstCli(benchmark::State& State) {
 }
 BENCHMARK(BM_MillionAgainstCli)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the filter box over 1,000,000 entries, the list drawn
-// after it: the first letter (every entry matches), a later one (some
-// thousands match), and one after which nothing matches.
+// One keystroke in the filter box over 1,000,000 entries: the first letter
+// (every entry matches), a later one (a thousand match), and one after which
+// nothing matches. The iteration time is what the keystroke holds up typing
+// for; the search runs on its own thread, and the counter result_ms gives the
+// time until its result stands in the list, drawn.
 void BM_FilterKeystroke(benchmark::State& State) {
     static const char* const Typed[] = {"d", "datei_123", "datei_123x"};
     const QString typed = QString::fromLatin1(Typed[State.range(0)]);
     TLoadedWindow window(MillionArchive());
     window.Load();
     QCoreApplication::processEvents();
+    double resultTotal = 0;
+    const auto settle = [] {
+        while (frmMain->Filtering())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    };
     for (auto _ : State) {
         State.PauseTiming();
         frmMain->edFilter->setText(typed.chopped(1));
-        QCoreApplication::processEvents();
+        settle();
         State.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         frmMain->edFilter->setText(typed);
         QCoreApplication::processEvents();
+        State.PauseTiming();
+        settle();
+        resultTotal += Seconds(std::chrono::steady_clock::now() - t0);
+        State.ResumeTiming();
     }
     State.SetLabel(typed.toStdString());
     State.counters["matches"] = frmMain->Files().rowCount();
+    State.counters["result_ms"] = resultTotal / double(State.iterations()) * 1000;
 }
 BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -53,25 +53,33 @@ void TFileListModel::ShowFolder(TDirNode* Node) {
     beginResetModel();
     FFolder = Node;
     FFlat = false;
-    FFolders.clear();
-    FEntries.clear();
+    std::vector<TDirNode*> folders;
+    std::vector<std::int32_t> entries;
     if (Node != nullptr) {
-        FFolders.reserve(std::size_t(Node->childCount()));
+        folders.reserve(std::size_t(Node->childCount()));
         for (int i = 0; i < Node->childCount(); ++i)
-            FFolders.push_back(static_cast<TDirNode*>(Node->child(i)));
-        if (const TEntryList* entries = Node->EntryList())
-            FEntries = *entries;
+            folders.push_back(static_cast<TDirNode*>(Node->child(i)));
+        if (const TEntryList* list = Node->EntryList())
+            entries = *list;
     }
+    std::vector<std::string> names;
+    names.reserve(folders.size());
+    for (const TDirNode* folder : folders)
+        names.push_back(folder->Name());
+    FFoldersByName.clear();
+    for (const std::uint32_t i : FNames.Sorted(names))
+        FFoldersByName.push_back(folders[i]);
+    FEntriesByName = InNameOrder(std::move(entries));
     Arrange();
     endResetModel();
 }
 
-void TFileListModel::ShowEntries(std::vector<std::int32_t> Indices) {
+void TFileListModel::ShowEntries(std::vector<std::int32_t> Indices, bool NameOrdered) {
     beginResetModel();
     FFolder = nullptr;
     FFlat = true;
-    FFolders.clear();
-    FEntries = std::move(Indices);
+    FFoldersByName.clear();
+    FEntriesByName = NameOrdered ? std::move(Indices) : InNameOrder(std::move(Indices));
     Arrange();
     endResetModel();
 }
@@ -80,9 +88,23 @@ void TFileListModel::Clear() {
     beginResetModel();
     FFolder = nullptr;
     FFlat = false;
+    FFoldersByName.clear();
+    FEntriesByName.clear();
     FFolders.clear();
     FEntries.clear();
     endResetModel();
+}
+
+std::vector<std::int32_t> TFileListModel::InNameOrder(std::vector<std::int32_t> Entries) const {
+    std::vector<std::string> names;
+    names.reserve(Entries.size());
+    for (const std::int32_t entry : Entries)
+        names.push_back(ShownName(*FReader, entry));
+    std::vector<std::int32_t> sorted;
+    sorted.reserve(Entries.size());
+    for (const std::uint32_t i : FNames.Sorted(names))
+        sorted.push_back(Entries[i]);
+    return sorted;
 }
 
 TDirNode* TFileListModel::FolderAt(int Row) const {
@@ -94,12 +116,6 @@ std::int32_t TFileListModel::EntryAt(int Row) const {
     return Row >= 0 && std::size_t(Row) >= FFolders.size() && entry < FEntries.size()
                ? FEntries[entry]
                : -1;
-}
-
-int TFileListModel::RowOf(std::int32_t Entry) const {
-    const auto found = std::find(FEntries.begin(), FEntries.end(), Entry);
-    return found == FEntries.end() ? -1
-                                   : int(FFolders.size() + std::size_t(found - FEntries.begin()));
 }
 
 int TFileListModel::rowCount(const QModelIndex& Parent) const {
@@ -192,30 +208,11 @@ void TFileListModel::sort(int Column, Qt::SortOrder Order) {
 void TFileListModel::Arrange() {
     const bool namesDescending = FSortColumn == ColName && FSortOrder == Qt::DescendingOrder;
 
-    std::vector<std::string> names;
-    names.reserve(FFolders.size());
-    for (const TDirNode* folder : FFolders)
-        names.push_back(folder->Name());
-    std::vector<TDirNode*> folders;
-    folders.reserve(FFolders.size());
-    for (const std::uint32_t i : FNames.Sorted(names))
-        folders.push_back(FFolders[i]);
+    FFolders = FFoldersByName;
     if (namesDescending)
-        std::reverse(folders.begin(), folders.end());
-    FFolders = std::move(folders);
-
-    // Files by name first: the order in which files that agree in the
-    // column stay.
-    names.clear();
-    names.reserve(FEntries.size());
-    for (const std::int32_t entry : FEntries)
-        names.push_back(ShownName(*FReader, entry));
-    std::vector<std::int32_t> entries;
-    entries.reserve(FEntries.size());
-    for (const std::uint32_t i : FNames.Sorted(names))
-        entries.push_back(FEntries[i]);
-    FEntries = std::move(entries);
-
+        std::reverse(FFolders.begin(), FFolders.end());
+    // Files that agree in the column stay in name order.
+    FEntries = FEntriesByName;
     switch (FSortColumn) {
     case ColName:
         if (namesDescending)
@@ -244,7 +241,8 @@ void TFileListModel::Arrange() {
     }
     case ColMethod:
     case ColFolder: {
-        names.clear();
+        std::vector<std::string> names;
+        names.reserve(FEntries.size());
         for (const std::int32_t entry : FEntries)
             names.push_back(FSortColumn == ColMethod ? MethodName(entry)
                                                      : ShownFolder(*FReader, entry));

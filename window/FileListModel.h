@@ -25,8 +25,9 @@ class TFileListModel : public QAbstractTableModel {
 
     // The sub-folders of Node at the top, then its files; no node, no rows.
     void ShowFolder(TDirNode* Node);
-    // The entries Indices, flat, with the folder of each.
-    void ShowEntries(std::vector<std::int32_t> Indices);
+    // The entries Indices, flat, with the folder of each; NameOrdered when
+    // they come in name order already.
+    void ShowEntries(std::vector<std::int32_t> Indices, bool NameOrdered = false);
     void Clear();
 
     // True while the rows are a flat list of entries.
@@ -38,8 +39,6 @@ class TFileListModel : public QAbstractTableModel {
     TDirNode* FolderAt(int Row) const;
     // The entry index of a file's row; -1 for a sub-folder's row.
     std::int32_t EntryAt(int Row) const;
-    // The row of an entry, -1 when it is not shown.
-    int RowOf(std::int32_t Entry) const;
 
     int SortColumn() const { return FSortColumn; }
     Qt::SortOrder SortOrder() const { return FSortOrder; }
@@ -53,7 +52,9 @@ class TFileListModel : public QAbstractTableModel {
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
 
   private:
+    // Puts the rows in the order of the sort column, from the name order.
     void Arrange();
+    std::vector<std::int32_t> InNameOrder(std::vector<std::int32_t> Entries) const;
     // "gespeichert", "SLZX", or the signature of a method the reader does not
     // know (Windows-1252).
     std::string MethodName(std::int32_t Entry) const;
@@ -63,6 +64,11 @@ class TFileListModel : public QAbstractTableModel {
     TNaturalOrder FNames;
     TDirNode* FFolder = nullptr;
     bool FFlat = false;
+    // The rows in name order, kept so that a click on a header sorts from
+    // them without putting names in order again.
+    std::vector<TDirNode*> FFoldersByName;
+    std::vector<std::int32_t> FEntriesByName;
+    // The rows as shown.
     std::vector<TDirNode*> FFolders;
     std::vector<std::int32_t> FEntries;
     // Until the user picks a column, the files stand in name order.

@@ -7,10 +7,10 @@
 #include "ExtractRun.h"
 #include "FileListModel.h"
 #include "FilterBox.h"
+#include "FilterSearch.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
-#include "NameFilter.h"
 #include "ProgressLabel.h"
 #include "RunPanel.h"
 #include "SprReader.h"
@@ -296,6 +296,7 @@ void TfrmMain::CreateComponents() {
     pmDirectories = menuItem("pmDirectories", QString());
     Ordnerentpacken1 = menuItem("Ordnerentpacken1", QStringLiteral("Ordner entpacken..."));
     FFilterKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    FFilterSearch = new TFilterSearch(this);
 }
 
 void TfrmMain::ArrangeComponents() {
@@ -398,6 +399,10 @@ void TfrmMain::BindEvents() {
     });
     connect(edFilter, &QLineEdit::textChanged, this,
             [this](const QString& Text) { RunCommand([&] { edFilterChange(Text); }); });
+    connect(FFilterSearch, &TFilterSearch::Found, this,
+            [this](const std::vector<std::int32_t>& Entries) {
+                RunCommand([&] { ShowFound(Entries); });
+            });
     connect(FFilterKey, &QShortcut::activated, this, [this] {
         edFilter->setFocus(Qt::ShortcutFocusReason);
         edFilter->selectAll();
@@ -556,11 +561,9 @@ void TfrmMain::ShowArchiveDamage(const QString& FileName) {
 // The list reads its rows from the reader, so it is emptied with the archive.
 void TfrmMain::UnloadArchive() {
     FArchiveLoaded = false;
+    // The search reads the tables that are about to go.
+    EndFilter();
     FFiles->Clear();
-    {
-        const QSignalBlocker quiet(edFilter);
-        edFilter->clear();
-    }
     lvFiles->setColumnHidden(TFileListModel::ColFolder, true);
     FReader->CloseArchive();
     TDrawingSuspended treeSuspended(tvDirectories);
@@ -579,10 +582,7 @@ void TfrmMain::tvDirectoriesChange(QObject*, QTreeWidgetItem* Item) {
         return;
     node->SetImageIndex(node->isExpanded() && node->childCount() > 0 ? 0 : 1);
     // A folder chosen in the tree ends a filter.
-    if (!edFilter->text().isEmpty()) {
-        const QSignalBlocker quiet(edFilter);
-        edFilter->clear();
-    }
+    EndFilter();
     ShowFolder(node);
 }
 
@@ -595,14 +595,28 @@ void TfrmMain::ShowFolder(TDirNode* Node) {
 void TfrmMain::edFilterChange(const QString& Text) {
     if (!FReader->IsOpen())
         return;
-    const TNameFilter filter(Text);
-    if (filter.IsEmpty()) {
+    if (Text.isEmpty()) {
+        FFilterSearch->Stop();
         ShowFolder(static_cast<TDirNode*>(tvDirectories->currentItem()));
         return;
     }
+    FFilterSearch->Start(*FReader, Text);
+}
+
+void TfrmMain::ShowFound(const std::vector<std::int32_t>& Entries) {
     TDrawingSuspended listSuspended(lvFiles);
-    FFiles->ShowEntries(filter.Search(*FReader));
+    FFiles->ShowEntries(Entries, true);
     lvFiles->setColumnHidden(TFileListModel::ColFolder, false);
+}
+
+void TfrmMain::EndFilter() {
+    FFilterSearch->Stop();
+    const QSignalBlocker quiet(edFilter);
+    edFilter->clear();
+}
+
+bool TfrmMain::Filtering() const {
+    return FFilterSearch->Busy();
 }
 
 void TfrmMain::lvFilesActivate(int Row) {

@@ -27,6 +27,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TFileListModel;
 class TFilterBox;
+class TFilterSearch;
 class TMenuItem;
 class TOpenDialog;
 class TProgressLabel;
@@ -88,6 +89,8 @@ class TfrmMain : public QMainWindow, public TComponent {
     // The entries of the selected rows, those of a folder's row with every
     // entry below it; ascending.
     std::vector<std::int32_t> SelectedEntries() const;
+    // The filter box's search runs; its result is not in the list yet.
+    bool Filtering() const;
 
   protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -118,6 +121,9 @@ class TfrmMain : public QMainWindow, public TComponent {
     // A double-click or Enter on a row: a folder opens, a file is extracted.
     void lvFilesActivate(int Row);
     void edFilterChange(const QString& Text);
+    void ShowFound(const std::vector<std::int32_t>& Entries);
+    // Empties the filter box without searching, and stops a search.
+    void EndFilter();
 
     void LoadArchive(const QString& FileName);
     void UnloadArchive();
@@ -143,6 +149,7 @@ class TfrmMain : public QMainWindow, public TComponent {
 
     std::unique_ptr<TSprReader> FReader;
     TFileListModel* FFiles;
+    TFilterSearch* FFilterSearch;
     QShortcut* FFilterKey;
     bool FArchiveLoaded = false;
     // The entry lists hung on the tree's nodes.

@@ -101,12 +101,15 @@ bool TNameFilter::Matches(std::string_view Head, std::string_view Tail) const {
     return true;
 }
 
-std::vector<std::int32_t> TNameFilter::Search(const TSprReader& Reader) const {
+std::vector<std::int32_t> TNameFilter::Search(const TSprReader& Reader,
+                                              std::stop_token Stop) const {
     std::vector<std::int32_t> found;
     if (FNever)
         return found;
     const int count = Reader.FileCount();
     for (int i = 0; i < count; ++i) {
+        if (i % 4096 == 0 && Stop.stop_requested())
+            break;
         const TEntryName name = EntryNamePart(Reader, i);
         if (Matches(name.Head, name.Tail))
             found.push_back(i);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,9 @@ class TNameFilter {
     // may come in two pieces, Head and Tail, as an entry's name and suffix.
     bool Matches(std::string_view Head, std::string_view Tail = {}) const;
     // The entries of Reader whose name, the part of the entry path after its
-    // last backslash, matches; ascending.
-    std::vector<std::int32_t> Search(const TSprReader& Reader) const;
+    // last backslash, matches; ascending. Stopped from another thread, it
+    // returns what it found so far.
+    std::vector<std::int32_t> Search(const TSprReader& Reader, std::stop_token Stop = {}) const;
 
   private:
     // A run of the pattern between two "*", case folded, with the places of

@@ -12,6 +12,21 @@ namespace {
 // them in its own way.
 constexpr std::size_t MaxQuickDigits = 200;
 
+// Thrown out of a comparison to leave a sort that was asked to stop.
+struct TStopped {};
+
+// The comparisons between two looks at the stop request.
+constexpr unsigned StopCheckInterval = 1u << 16;
+
+// A comparison that looks at Stop now and then.
+template <typename TLess> auto Stoppable(TLess Less, std::stop_token Stop) {
+    return [Less, Stop, count = 0u](std::uint32_t A, std::uint32_t B) mutable {
+        if (++count % StopCheckInterval == 0 && Stop.stop_requested())
+            throw TStopped();
+        return Less(A, B);
+    };
+}
+
 bool IsDigit(char C) {
     return C >= '0' && C <= '9';
 }
@@ -106,15 +121,16 @@ bool TNaturalOrder::AppendQuickKey(std::string_view Name, std::string& Key) cons
     return true;
 }
 
-std::vector<std::uint32_t> TNaturalOrder::Sorted(const std::vector<std::string>& Names) const {
+std::vector<std::uint32_t> TNaturalOrder::Sorted(const std::vector<std::string>& Names,
+                                                 std::stop_token Stop) const {
     if (!FQuickKeys)
-        return SortedByCollator(Names);
+        return SortedByCollator(Names, Stop);
     std::string keys;
     std::vector<std::size_t> starts(Names.size() + 1);
     for (std::size_t i = 0; i < Names.size(); ++i) {
         starts[i] = keys.size();
         if (!AppendQuickKey(Names[i], keys))
-            return SortedByCollator(Names);
+            return SortedByCollator(Names, Stop);
     }
     starts[Names.size()] = keys.size();
     const auto key = [&](std::uint32_t I) {
@@ -122,22 +138,35 @@ std::vector<std::uint32_t> TNaturalOrder::Sorted(const std::vector<std::string>&
     };
     std::vector<std::uint32_t> order(Names.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t A, std::uint32_t B) { return key(A) < key(B); });
+    try {
+        std::stable_sort(
+            order.begin(), order.end(),
+            Stoppable([&](std::uint32_t A, std::uint32_t B) { return key(A) < key(B); }, Stop));
+    } catch (const TStopped&) {
+        return {};
+    }
     return order;
 }
 
-std::vector<std::uint32_t>
-TNaturalOrder::SortedByCollator(const std::vector<std::string>& Names) const {
+std::vector<std::uint32_t> TNaturalOrder::SortedByCollator(const std::vector<std::string>& Names,
+                                                           std::stop_token Stop) const {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(Names.size());
-    for (const std::string& name : Names)
+    for (const std::string& name : Names) {
+        if (keys.size() % StopCheckInterval == 0 && Stop.stop_requested())
+            return {};
         keys.push_back(FCollator.sortKey(Decoded(name)));
+    }
     std::vector<std::uint32_t> order(Names.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t A, std::uint32_t B) {
-        return keys[A].compare(keys[B]) < 0;
-    });
+    try {
+        std::stable_sort(order.begin(), order.end(),
+                         Stoppable([&](std::uint32_t A,
+                                       std::uint32_t B) { return keys[A].compare(keys[B]) < 0; },
+                                   Stop));
+    } catch (const TStopped&) {
+        return {};
+    }
     return order;
 }
 

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <array>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,10 @@ class TNaturalOrder {
     TNaturalOrder();
 
     // The positions of Names (Windows-1252) in ascending order; equal names
-    // keep their relative order.
-    std::vector<std::uint32_t> Sorted(const std::vector<std::string>& Names) const;
+    // keep their relative order. Sorting a million names takes a while, so
+    // it can be stopped from another thread; it then returns nothing.
+    std::vector<std::uint32_t> Sorted(const std::vector<std::string>& Names,
+                                      std::stop_token Stop = {}) const;
     // Below, equal to or above zero as A sorts before, with or after B.
     int Compare(std::string_view A, std::string_view B) const;
 
@@ -25,7 +28,8 @@ class TNaturalOrder {
     // common, get a key of our own instead, built from weights that the
     // collator itself gave the single characters; false for other names.
     bool AppendQuickKey(std::string_view Name, std::string& Key) const;
-    std::vector<std::uint32_t> SortedByCollator(const std::vector<std::string>& Names) const;
+    std::vector<std::uint32_t> SortedByCollator(const std::vector<std::string>& Names,
+                                                std::stop_token Stop) const;
 
     QCollator FCollator;
     // Weights of the printable ASCII characters other than digits; 0 marks

@@ -2,9 +2,11 @@
 // top, opening a folder from the list, and the filter box.
 #include "FileListModel.h"
 #include "FilterBox.h"
+#include "FilterSearch.h"
 #include "MenuItem.h"
 #include "SizeTexts.h"
 #include "SprBuilder.h"
+#include "SprReader.h"
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
 
@@ -308,6 +310,7 @@ class Filter : public FileList, public testing::WithParamInterface<TFilterCase> 
 TEST_P(Filter, ShowsTheMatchesOfTheWholeArchiveFlatWithTheirFolder) {
     Load(MakeArchive("a.spr", FilterFixture()), {"texte"});
     QTest::keyClicks(FForm->edFilter, GetParam().Pattern);
+    WaitForFilter();
     EXPECT_TRUE(FForm->Files().Flat());
     EXPECT_FALSE(FForm->lvFiles->isColumnHidden(TFileListModel::ColFolder));
     EXPECT_EQ(FForm->lvFiles->header()->sectionSize(TFileListModel::ColFolder), 200);
@@ -344,6 +347,7 @@ TEST_F(FileList, EscOrAnEmptyBoxOrAFolderInTheTreeEndsTheFilter) {
     };
     for (const auto& way : ways) {
         QTest::keyClicks(FForm->edFilter, "png");
+        WaitForFilter();
         ASSERT_TRUE(FForm->Files().Flat()) << way.Name;
         way.End();
         EXPECT_EQ(FForm->edFilter->text(), "") << way.Name;
@@ -353,6 +357,7 @@ TEST_F(FileList, EscOrAnEmptyBoxOrAFolderInTheTreeEndsTheFilter) {
     }
 
     QTest::keyClicks(FForm->edFilter, "png");
+    WaitForFilter();
     FForm->tvDirectories->setCurrentItem(Node({"a"}));
     EXPECT_EQ(FForm->edFilter->text(), "");
     EXPECT_EQ(ListRows(), QStringList({"b.png 5 4", "datei2 0 5", "datei10 0 6"}));
@@ -377,6 +382,50 @@ TEST_F(FileList, StrgFGoesToTheBoxWhereStrgAAndStrgXEditItsText) {
     // Neither "Alle Dateien..." nor "Gewählte Datei..." ran.
     EXPECT_EQ(FPrompts.FolderRequests, 0);
     EXPECT_EQ(FPrompts.FileRequests.size(), 1u);
+}
+
+// The search runs on a thread of its own: a new one, or a stop, drops the
+// result of the one before, and only the latest is delivered.
+TEST_F(FileList, OnlyTheLatestSearchIsDelivered) {
+    // Entry i is named datei(2999 - i): name order is the entries' reversed.
+    TEntries entries;
+    for (int i = 0; i < 3000; ++i) {
+        std::string path = "d";
+        path += std::to_string(i % 7);
+        path += "\\datei";
+        path += std::to_string(2999 - i);
+        entries.push_back({path, ""});
+    }
+    const std::string file = MakeArchive("a.spr", entries).toStdString();
+    TSprReader reader;
+    reader.OpenArchive(file);
+
+    TFilterSearch search(nullptr);
+    std::vector<std::vector<std::int32_t>> delivered;
+    QObject::connect(&search, &TFilterSearch::Found,
+                     [&](const std::vector<std::int32_t>& Found) { delivered.push_back(Found); });
+    search.Start(reader, "datei1");
+    search.Start(reader, "datei2999");
+    EXPECT_TRUE(search.Busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !search.Busy(); }, 10'000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, (std::vector<std::vector<std::int32_t>>{{0}}));
+
+    search.Start(reader, "datei");
+    search.Stop();
+    EXPECT_FALSE(search.Busy());
+    QTest::qWait(50);
+    EXPECT_EQ(delivered.size(), 1u);
+
+    // In name order: datei290 to datei299, then datei2900 to datei2999.
+    search.Start(reader, "datei29?");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !search.Busy(); }, 10'000));
+    ASSERT_EQ(delivered.size(), 2u);
+    std::vector<std::int32_t> expected;
+    for (int number : {290, 2900})
+        for (int k = 0; k < (number == 290 ? 10 : 100); ++k)
+            expected.push_back(2999 - (number + k));
+    EXPECT_EQ(delivered[1], expected);
 }
 
 } // namespace

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Selection, AFiltersResultKeepsTheWholePaths) {
     Load(Fixture(), {"d"});
     QTest::keyClicks(FForm->edFilter, ".txt");
+    WaitForFilter();
     FForm->lvFiles->selectAll();
     ChooseOut();
     FForm->Auswahl1->Action()->trigger();

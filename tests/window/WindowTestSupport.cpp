@@ -7,6 +7,7 @@
 #include "Registry.h"
 #include "SprBuilder.h"
 
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -191,6 +192,10 @@ void TWindowTest::SelectRow(int Row) const {
     FForm->lvFiles->selectionModel()->setCurrentIndex(FForm->Files().index(Row, 0),
                                                       QItemSelectionModel::ClearAndSelect |
                                                           QItemSelectionModel::Rows);
+}
+
+void TWindowTest::WaitForFilter() const {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FForm->Filtering(); }, 10'000));
 }
 
 QRect TWindowTest::RowRect(int Row) const {

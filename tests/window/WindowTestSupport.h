@@ -100,6 +100,8 @@ class TWindowTest : public testing::Test {
     void SelectRow(int Row) const;
     // Where Row stands in the list's viewport.
     QRect RowRect(int Row) const;
+    // Waits until the filter box's search has shown its result.
+    void WaitForFilter() const;
 
     TTempDir FDir;
     TRegistryFolder FRegistry;
