@@ -41,8 +41,9 @@ void SortByKey(std::vector<std::int32_t>& Entries, const std::vector<TKey>& Keys
 
 } // namespace
 
-TFileListModel::TFileListModel(QIcon FolderIcon, QObject* Parent)
-    : QAbstractTableModel(Parent), FFolderIcon(std::move(FolderIcon)) {}
+TFileListModel::TFileListModel(QIcon FolderIcon, QIcon FileIcon, QObject* Parent)
+    : QAbstractTableModel(Parent), FFolderIcon(std::move(FolderIcon)),
+      FFileIcon(std::move(FileIcon)) {}
 
 void TFileListModel::SetReader(TSprReader* Reader) {
     Clear();
@@ -170,6 +171,8 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
         return {};
     if (Role == Qt::UserRole)
         return entry;
+    if (Role == Qt::DecorationRole && column == ColName)
+        return FFileIcon;
     if (Role == Qt::TextAlignmentRole && IsNumberColumn(column))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (Role == Qt::DisplayRole) {

@@ -18,7 +18,8 @@ class TFileListModel : public QAbstractTableModel {
   public:
     enum TColumn { ColName, ColSize, ColPacked, ColRatio, ColMethod, ColFolder, ColumnCount };
 
-    TFileListModel(QIcon FolderIcon, QObject* Parent);
+    // Sub-folders show FolderIcon, files FileIcon.
+    TFileListModel(QIcon FolderIcon, QIcon FileIcon, QObject* Parent);
 
     // The reader whose entries the rows show; the rows are cleared first.
     void SetReader(TSprReader* Reader);
@@ -61,6 +62,7 @@ class TFileListModel : public QAbstractTableModel {
 
     TSprReader* FReader = nullptr;
     QIcon FFolderIcon;
+    QIcon FFileIcon;
     TNaturalOrder FNames;
     TDirNode* FFolder = nullptr;
     bool FFlat = false;

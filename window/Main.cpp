@@ -222,7 +222,8 @@ void TfrmMain::CreateComponents() {
     edFilter->setObjectName(QStringLiteral("edFilter"));
     lvFiles = new QTreeView(pnFiles);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    FFiles = new TFileListModel(imFolders.Icon(1, 1), this);
+    FFiles =
+        new TFileListModel(imFolders.Icon(1, 1), style()->standardIcon(QStyle::SP_FileIcon), this);
     lvFiles->setModel(FFiles);
     lvFiles->setRootIsDecorated(false);
     lvFiles->setItemsExpandable(false);

@@ -237,7 +237,10 @@ TEST_F(FileList, SubFoldersStandOnTopWithTheFolderPicture) {
     const QIcon icon =
         FForm->Files().data(FForm->Files().index(0, Name), Qt::DecorationRole).value<QIcon>();
     EXPECT_EQ(icon.pixmap(16).toImage(), FForm->imFolders.Picture(1).toImage());
-    EXPECT_FALSE(FForm->Files().data(FForm->Files().index(2, Name), Qt::DecorationRole).isValid());
+    const QIcon file =
+        FForm->Files().data(FForm->Files().index(2, Name), Qt::DecorationRole).value<QIcon>();
+    EXPECT_FALSE(file.isNull());
+    EXPECT_NE(file.pixmap(16).toImage(), icon.pixmap(16).toImage());
     EXPECT_EQ(FForm->Files().FolderAt(1), Node({"d", "z"}));
     EXPECT_EQ(FForm->Files().EntryAt(1), -1);
     EXPECT_EQ(FForm->Files().EntryAt(2), 0);
