@@ -1,5 +1,6 @@
 #include "DestinationFolder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 #ifdef _WIN32
@@ -10,6 +11,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -102,16 +107,21 @@ bool EnterOne(const fs::path& Folder, const fs::path& Name, TCreateRefusal& Refu
     return true;
 }
 #else
-TCreated CreateIn(int Folder, const char* Name, const TFileIdentity& Protected, bool Keep) {
+// Exists tells that something was seen at the name just now, so that the
+// first attempt to create can be left out.
+TCreated CreateIn(int Folder, const char* Name, const TFileIdentity& Protected, bool Keep,
+                  bool Exists) {
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const int handle =
-            ::openat(Folder, Name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (handle >= 0)
-            return {handle};
-        if (errno == EINTR)
-            continue;
-        if (errno != EEXIST)
-            return {};
+        if (!Exists || attempt > 0) {
+            const int handle =
+                ::openat(Folder, Name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (handle >= 0)
+                return {handle};
+            if (errno == EINTR)
+                continue;
+            if (errno != EEXIST)
+                return {};
+        }
         // Something stands there: look at it without following it.
         struct stat status {};
         if (::fstatat(Folder, Name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -132,6 +142,45 @@ TCreated CreateIn(int Folder, const char* Name, const TFileIdentity& Protected, 
             return {};
     }
     return {};
+}
+
+#if defined(__linux__) && defined(SYS_openat2)
+// Opens Path below Folder in one call, the kernel refusing every symbolic
+// link on the way and any way out of Folder; -1 with errno as the system set
+// it. ENOSYS (and EPERM from a sandbox) where the kernel has no such call.
+int OpenBeneath(int Folder, const char* Path, int Flags, mode_t Mode) {
+    open_how how{};
+    how.flags = std::uint64_t(Flags);
+    how.mode = Flags & O_CREAT ? Mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long handle;
+    do
+        handle = ::syscall(SYS_openat2, Folder, Path, &how, sizeof how);
+    while (handle < 0 && errno == EINTR);
+    return int(handle);
+}
+#else
+int OpenBeneath(int, const char*, int, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+#endif
+
+// Whether the kernel resolves paths without links (Linux 5.6 and later);
+// found out by the first call.
+std::atomic<bool> ResolveBeneath{true};
+
+} // namespace
+
+void AllowKernelPathResolution(bool Allowed) {
+    ResolveBeneath = Allowed;
+}
+
+namespace {
+
+// An answer of OpenBeneath that says only that the kernel cannot do it.
+bool Unsupported(int Error) {
+    return Error == ENOSYS || Error == EPERM || Error == EINVAL || Error == E2BIG;
 }
 
 // Opens the folder Name inside Folder, making it when it is missing; -1 with
@@ -209,16 +258,25 @@ int TDestinationFolder::EnterFolder(const fs::path& Relative, TCreateRefusal& Re
     }
     const int handle = 0;
 #else
-    // One component at a time from the folder itself, so that no link on
-    // the way is followed.
+    // In one call where the kernel refuses links itself; otherwise, or where
+    // something is missing or in the way, one component at a time from the
+    // folder itself, so that no link on the way is followed.
     int handle = -1;
-    for (const fs::path& part : Relative) {
-        const int next = EnterOne(handle < 0 ? root : handle, part.c_str(), Refusal);
-        if (handle >= 0)
-            ::close(handle);
+    if (ResolveBeneath) {
+        handle = OpenBeneath(root, key.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        if (handle < 0 && Unsupported(errno))
+            ResolveBeneath = false;
+    }
+    int walked = -1;
+    for (auto part = Relative.begin(); handle < 0 && part != Relative.end(); ++part) {
+        const int next = EnterOne(walked < 0 ? root : walked, part->c_str(), Refusal);
+        if (walked >= 0)
+            ::close(walked);
         if (next < 0)
             return -1;
-        handle = next;
+        walked = next;
+        if (std::next(part) == Relative.end())
+            handle = walked;
     }
 #endif
     FOpenFolders.emplace_front(key, handle);
@@ -234,6 +292,24 @@ int TDestinationFolder::EnterFolder(const fs::path& Relative, TCreateRefusal& Re
 }
 
 TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TFileStream& Out) {
+#ifndef _WIN32
+    // The common case in one call: the folders exist, nothing stands at the
+    // name. Anything else (a folder to make, a file to replace, a link in
+    // the way) takes the way below, which tells the cases apart.
+    const int root = RootHandle();
+    bool exists = false;
+    if (root >= 0 && ResolveBeneath) {
+        const int handle = OpenBeneath(root, Relative.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            Out = TFileStream::Adopt(handle);
+            return TCreateRefusal::None;
+        }
+        exists = errno == EEXIST;
+        if (Unsupported(errno))
+            ResolveBeneath = false;
+    }
+#endif
     TCreateRefusal refusal = TCreateRefusal::None;
     const int folder = EnterFolder(Relative.parent_path(), refusal);
     if (refusal != TCreateRefusal::None)
@@ -244,7 +320,8 @@ TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TFileStrea
     const TCreated made = CreateIn(PathFromUtf8(FFolder) / Relative.parent_path(),
                                    Relative.filename(), FProtected, FKeepExisting);
 #else
-    const TCreated made = CreateIn(folder, Relative.filename().c_str(), FProtected, FKeepExisting);
+    const TCreated made =
+        CreateIn(folder, Relative.filename().c_str(), FProtected, FKeepExisting, exists);
 #endif
     if (made.Refusal != TCreateRefusal::None)
         return made.Refusal;
@@ -269,7 +346,7 @@ TFileStream CreateDestinationFile(const std::string& FileName, const TFileIdenti
     while (handle < 0 && errno == EINTR);
     if (handle < 0)
         throw EFCreateError(FileName);
-    const TCreated made = CreateIn(handle, name.c_str(), Protected, false);
+    const TCreated made = CreateIn(handle, name.c_str(), Protected, false, false);
     ::close(handle);
 #endif
     if (made.Refusal == TCreateRefusal::Protected)

@@ -65,6 +65,12 @@ class TDestinationFolder {
     std::unordered_map<std::string, TOpenFolders::iterator> FOpenFolderIndex;
 };
 
+// Where the kernel can resolve a path below a folder without following any
+// link (openat2 on Linux), a file in an existing folder is made in one call;
+// elsewhere, and after AllowKernelPathResolution(false), every folder is
+// entered one component at a time. The two ways must agree; tests run both.
+void AllowKernelPathResolution(bool Allowed);
+
 // Creates one file at FileName, a name the user chose (its folder may be
 // reached through links), as a new, empty regular file: whatever stands at
 // that name and is no folder is removed first, never opened or followed. A

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -46,4 +47,11 @@ std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPat
         path /= component;
     }
     return path;
+}
+
+std::string EntryPathText(std::string_view EntryPath) {
+    std::string text = Cp1252ToUtf8(EntryPath);
+    // 0x5C is the backslash in both encodings and never part of a UTF-8 sequence.
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
 }

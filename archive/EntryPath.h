@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Maps an entry path to a path relative to the destination folder. Both the
 // backslash and '/' separate components (both do on the platform the archives
@@ -12,3 +13,6 @@
 // climb above the folder, names no file at all, holds a zero byte, or has a
 // component that the system takes for a drive or root ("c:" on Windows).
 std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPath);
+// An entry path as text for people: decoded from Windows-1252, with '/'
+// between folders, the way it lands on disk. Nothing is dropped or resolved.
+std::string EntryPathText(std::string_view EntryPath);

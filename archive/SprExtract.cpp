@@ -4,6 +4,7 @@
 #include "EntryPath.h"
 #include "SprReader.h"
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 
@@ -22,6 +23,8 @@ std::string SkipReasonText(TSprSkipReason Reason) {
         return "ein Ordner auf dem Weg ist ein Link oder gar kein Ordner";
     case TSprSkipReason::PathTooLong:
         return "der Pfad ist zu lang";
+    case TSprSkipReason::RecordMissing:
+        return "der Eintrag fehlt im Archiv";
     case TSprSkipReason::OpenArchive:
         return "die Datei ist das geöffnete Archiv und wird nicht überschrieben";
     case TSprSkipReason::Kept:
@@ -30,16 +33,17 @@ std::string SkipReasonText(TSprSkipReason Reason) {
     return {};
 }
 
-TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink) {
+TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::uint32_t Limit) {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    const std::uint32_t wanted = std::min(file.UnpackedSize(), Limit);
     TSprEntryResult result;
     if (file.IsStored()) {
         // Stored data is copied in pieces; running past the archive's end is
         // the read error, after the bytes that were there.
         const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
-            std::min<std::size_t>(file.UnpackedSize(), CopyPiece));
+            std::min<std::size_t>(wanted, CopyPiece));
         FStream->Seek(file.DataOffset());
-        for (std::uint32_t left = file.UnpackedSize(); left > 0;) {
+        for (std::uint32_t left = wanted; left > 0;) {
             const std::size_t piece = std::min<std::size_t>(left, CopyPiece);
             const std::size_t got = FStream->Read(buffer.get(), piece);
             Sink(buffer.get(), got);
@@ -47,13 +51,15 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink) {
                 throw EReadError();
             left -= std::uint32_t(piece);
         }
-        result.Produced = file.UnpackedSize();
+        result.Produced = wanted;
         return result;
     }
 
     result.Method = GetMethod(Index);
     if (result.Method != SlzxMethod) {
         result.UnknownMethod = true;
+        result.Damage = {TSprDamage::UnknownMethod,
+                         "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method)};
         return result;
     }
     const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
@@ -63,13 +69,18 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink) {
                                            " reichen über das Dateiende hinaus");
     FStream->Seek(streamStart);
     // The stream lies inside the file, so a short read means that the file
-    // shrank meanwhile: an error, not the end of the stream.
+    // shrank meanwhile: an error, not the end of the stream. Decoding up to
+    // the limit gives the same first bytes as decoding the whole entry.
     result.Produced = SlzxDecompressStream(
         [this](std::uint8_t* Buffer, std::size_t Count) {
             FStream->ReadBuffer(Buffer, Count);
             return Count;
         },
-        file.PackedSize(), Sink, file.UnpackedSize());
+        file.PackedSize(), Sink, wanted);
+    if (result.Produced < wanted)
+        result.Damage = {TSprDamage::StreamTooShort,
+                         "gepackte Daten enden nach " + std::to_string(result.Produced) + " von " +
+                             std::to_string(file.UnpackedSize()) + " Bytes"};
     return result;
 }
 
@@ -79,18 +90,11 @@ TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest, bool J
             Dest.WriteBuffer(Data, Count);
         });
     if (result.UnknownMethod && OnNotice)
-        OnNotice(Index, "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method));
+        OnNotice(Index, result.Damage.Reason);
     Dest.Close();
 
-    TSprEntryCheck damage;
-    if (result.UnknownMethod)
-        damage = {TSprDamage::UnknownMethod,
-                  "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method)};
-    else if (result.Produced < GetFileSize(Index))
-        damage = {TSprDamage::StreamTooShort, "gepackte Daten enden nach " +
-                                                  std::to_string(result.Produced) + " von " +
-                                                  std::to_string(GetFileSize(Index)) + " Bytes"};
-    else if (JudgePath)
+    TSprEntryCheck damage = result.Damage;
+    if (!damage.Damaged() && JudgePath)
         damage = CheckPath(Index);
     if (damage.Damaged() && OnDamage)
         OnDamage(Index, damage);
@@ -118,8 +122,8 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
     summary.Total = int(Indices.size());
     for (const int i : Indices) {
         // A path too long is never composed whole: the run gets its shortened form.
-        const bool tooLong = PathTooLong(i);
-        const std::string entryPath = tooLong ? DisplayPath(i) : GetFilePath(i);
+        const TSprDamage pathDamage = CheckPath(i).Damage;
+        const std::string entryPath = DisplayPath(i);
         if (OnProgress && OnProgress(this, i, entryPath)) {
             summary.Cancelled = true;
             break;
@@ -129,7 +133,11 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             if (OnSkip)
                 OnSkip(i, Reason);
         };
-        if (tooLong) {
+        if (pathDamage == TSprDamage::RecordMissing) {
+            skip(TSprSkipReason::RecordMissing);
+            continue;
+        }
+        if (pathDamage == TSprDamage::PathTooLong) {
             skip(TSprSkipReason::PathTooLong);
             continue;
         }

@@ -164,6 +164,10 @@ std::jthread TSprReader::LoadTables() {
         std::min<std::size_t>(FDirTableSize, FDirs.size() * sizeof(TSprDirRecord));
     const std::size_t fileBytes =
         std::min<std::size_t>(FFileTableSize, FFiles.size() * sizeof(TSprFileRecord));
+    const std::uint64_t supplied =
+        FArchiveSize > FFileTableOffset ? FArchiveSize - FFileTableOffset : 0;
+    FWholeRecords =
+        std::size_t(std::min<std::uint64_t>(fileBytes, supplied)) / sizeof(TSprFileRecord);
     const auto zero = [](std::uint8_t* Bytes, std::size_t Count) {
         if (Count > 0) // an empty table has no memory at all
             std::memset(Bytes, 0, Count);
@@ -272,6 +276,18 @@ void TSprReader::IndexDirectories() {
     pathLength.assign(FDirCount, 0);
     FDirLongestParts.assign(FDirCount, 0);
     std::uint32_t missingParents = 0, loops = 0, missingNames = 0;
+    // Folders may share one long name: each name is scanned once.
+    constexpr std::uint32_t Unknown = ~std::uint32_t(0);
+    std::vector<std::uint32_t> longestOfName(FNameCount, Unknown);
+    const auto longestPart = [&](std::uint32_t NameIndex) -> std::uint64_t {
+        if (NameIndex >= FNameCount)
+            return 0;
+        if (longestOfName[NameIndex] == Unknown) {
+            std::uint64_t run = 0;
+            longestOfName[NameIndex] = std::uint32_t(LongestPart(PoolString(NameIndex), run));
+        }
+        return longestOfName[NameIndex];
+    };
     std::vector<std::uint32_t> order; // parents before children
     order.reserve(FDirCount);
     FDirParents.assign(FDirCount, SprNoParent);
@@ -304,9 +320,9 @@ void TSprReader::IndexDirectories() {
             if (FDirs[dir].NameIndex() >= FNameCount)
                 ++missingNames;
             pathLength[dir] = (parent == SprNoParent ? 0 : pathLength[parent]) + name.size() + 1;
-            std::uint64_t run = 0;
-            FDirLongestParts[dir] = std::uint32_t(std::max<std::uint64_t>(
-                parent == SprNoParent ? 0 : FDirLongestParts[parent], LongestPart(name, run)));
+            FDirLongestParts[dir] = std::uint32_t(
+                std::max<std::uint64_t>(parent == SprNoParent ? 0 : FDirLongestParts[parent],
+                                        longestPart(FDirs[dir].NameIndex())));
             total += pathLength[dir];
             state[dir] = Done;
             order.push_back(dir);
@@ -463,6 +479,8 @@ std::string TSprReader::DisplayPath(int Index) const {
 
 TSprEntryCheck TSprReader::CheckPath(int Index) const {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    if (std::size_t(Index) >= FWholeRecords)
+        return {TSprDamage::RecordMissing, "der Eintrag fehlt, die Dateitabelle endet vor ihm"};
     if (PathTooLong(Index)) {
         const std::uint64_t length = FilePathLength(Index);
         if (length > SprMaxPathLength)
@@ -494,7 +512,7 @@ std::string TSprReader::GetMethod(int Index) {
 
 TSprEntryCheck TSprReader::CheckEntry(int Index) {
     TSprEntryCheck path = CheckPath(Index);
-    if (path.Damage == TSprDamage::PathTooLong)
+    if (path.Damage == TSprDamage::RecordMissing || path.Damage == TSprDamage::PathTooLong)
         return path;
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
     if (file.IsStored()) {
@@ -513,14 +531,11 @@ TSprEntryCheck TSprReader::CheckEntry(int Index) {
 
 TSprEntryCheck TSprReader::TestEntry(int Index) {
     TSprEntryCheck check = CheckEntry(Index);
-    if (check.Damage == TSprDamage::PathTooLong || check.Damage == TSprDamage::DataPastEnd ||
-        check.Damage == TSprDamage::UnknownMethod)
+    if (check.Damage == TSprDamage::RecordMissing || check.Damage == TSprDamage::PathTooLong ||
+        check.Damage == TSprDamage::DataPastEnd || check.Damage == TSprDamage::UnknownMethod)
         return check;
     const TSprEntryResult result = ReadEntry(Index, [](const std::uint8_t*, std::size_t) {});
-    if (result.Produced < GetFileSize(Index))
-        return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + Number(result.Produced) +
-                                                " von " + Number(GetFileSize(Index)) + " Bytes"};
-    return check;
+    return result.Damage.Damaged() ? result.Damage : check;
 }
 
 void TSprReader::CloseArchive() {
@@ -533,6 +548,7 @@ void TSprReader::CloseArchive() {
     FDirParents = {};
     FDirPathLengths = {};
     FDirLongestParts = {};
+    FWholeRecords = 0;
     FArchiveDamage = {};
     FArchiveIdentity = {};
     FDirPathText = {};

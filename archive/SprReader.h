@@ -8,6 +8,7 @@
 #include "SprFormat.h"
 #include "TableBuffer.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,10 @@ class TSprReader;
 // or under a shortened name, a shortened file.
 enum class TSprDamage {
     None,
+    // The record lies past the part of the file table that the archive
+    // holds (cut short, or smaller than its count): it is zeros, or zeros
+    // unscrambled, and names nothing real. Never extracted.
+    RecordMissing,
     // Longer than 32,767 bytes (the longest path Windows takes), or a
     // component over 255 bytes: shown shortened, never extracted.
     PathTooLong,
@@ -54,6 +59,8 @@ enum class TSprSkipReason {
     // A folder on its way exists but is a link or no folder at all.
     NotAFolder,
     PathTooLong,
+    // Its record is missing from the archive.
+    RecordMissing,
     // Its file would replace the open archive.
     OpenArchive,
     // A file of its name exists and existing files are kept.
@@ -85,6 +92,9 @@ struct TSprEntryResult {
     // Content bytes passed to the sink; below UnpackedSize when a packed
     // stream ended early.
     std::uint32_t Produced = 0;
+    // What the reading showed to be damaged: an unknown method, or a packed
+    // stream that ended before the bytes asked for.
+    TSprEntryCheck Damage;
 };
 
 // How a run of several entries went.
@@ -179,10 +189,12 @@ class TSprReader {
     TSprExtractSummary ExtractEntries(const std::vector<int>& Indices, const std::string& DestDir,
                                       const TSprExtractOptions& Options = {});
     // Passes the entry's content bytes to Sink in pieces, for any size in
-    // bounded memory. Raises EReadError when stored data runs past the
-    // archive's end or the file cannot be read, and EArchiveError when packed
-    // data lie past its end.
-    TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink);
+    // bounded memory; only the first Limit bytes when the entry is larger
+    // (a packed stream is then unpacked only that far). Raises EReadError
+    // when stored data runs past the archive's end or the file cannot be
+    // read, and EArchiveError when packed data lie past its end.
+    TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink,
+                              std::uint32_t Limit = UINT32_MAX);
 
     TSprProgressEvent OnProgress;
     TSprNoticeEvent OnNotice;
@@ -241,6 +253,7 @@ class TSprReader {
     std::vector<std::uint32_t> FDirParents;   // parent with loops cut, or SprNoParent
     std::vector<std::uint64_t> FDirPathLengths;
     std::vector<std::uint32_t> FDirLongestParts; // longest component of each folder path
+    std::size_t FWholeRecords = 0;               // records the archive really holds
     struct TSpan {
         std::uint32_t Start, Length;
     };

@@ -2,6 +2,8 @@
 //   tree OUT.spr FOLDER ENTRIES DIRS  small stored entries in DIRS folders, and
 //                                     the same files below FOLDER (for tar)
 //   big OUT.spr MIB                   one packed entry of MIB mebibytes
+//   deep OUT.spr LEVELS FILES         LEVELS nested folders that all use one
+//                                     name of 65,535 bytes, FILES files below
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
 
@@ -57,7 +59,12 @@ int main(int argc, char** argv) {
         return MakeTree(args[1], args[2], std::stoi(args[3]), std::stoi(args[4]));
     if (args.size() == 3 && args[0] == "big")
         return MakeBig(args[1], std::stoul(args[2]));
+    if (args.size() == 4 && args[0] == "deep") {
+        DeepNamedTree(std::stoi(args[2]), std::stoi(args[3])).Write(args[1]);
+        return 0;
+    }
     std::fprintf(stderr, "Aufruf: kelvatar-bench-archive tree OUT.spr ORDNER EINTRAEGE ORDNERZAHL\n"
-                         "        kelvatar-bench-archive big OUT.spr MIB\n");
+                         "        kelvatar-bench-archive big OUT.spr MIB\n"
+                         "        kelvatar-bench-archive deep OUT.spr EBENEN DATEIEN\n");
     return 2;
 }

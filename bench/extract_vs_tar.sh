@@ -1,36 +1,51 @@
 #!/usr/bin/env bash
 # Extract-all of 20,000 small stored entries in 500 folders with kelvatar-cli,
-# against tar -xf of a tar holding the same tree; both timed in one run.
+# against tar -xf of a tar holding the same tree, in two cases: into an empty
+# folder, and into one that already holds the files. Each run times both
+# programs back to back (a pair); the script prints the median of each
+# program's times and the median of the pairs' ratios.
 #   bench/extract_vs_tar.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}
-runs=${2:-5}
+runs=${2:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench/kelvatar-bench-archive" tree "$work/bench.spr" "$work/tree" 20000 500
 tar -cf "$work/bench.tar" -C "$work/tree" .
 
-# Best of RUNS wall-clock seconds of a command, each run into a fresh folder.
-best() {
-    local best_ns=0
-    for ((i = 0; i < runs; i++)); do
-        rm -rf "$work/out" && mkdir "$work/out" && sync
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        if ((best_ns == 0 || end - start < best_ns)); then best_ns=$((end - start)); fi
-    done
-    echo "$best_ns"
+# Milliseconds of one command, run after the folder was prepared: empty, or
+# holding the tree already.
+timed() {
+    local case=$1
+    shift
+    rm -rf "$work/out" && mkdir "$work/out"
+    if [[ $case == full ]]; then cp -r "$work/tree/." "$work/out/"; fi
+    sync
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000))
 }
 
-cli=$(best "$build/kelvatar-cli" extract -C "$work/out" "$work/bench.spr")
-diff -r "$work/tree" "$work/out" >/dev/null && echo "kelvatar-cli: Inhalt stimmt mit dem Baum überein"
-tar=$(best tar -xf "$work/bench.tar" -C "$work/out")
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-awk -v c="$cli" -v t="$tar" 'BEGIN {
-    printf "kelvatar-cli extract: %.1f ms\n", c / 1e6
-    printf "tar -xf:              %.1f ms\n", t / 1e6
-    printf "Verhältnis cli/tar:   %.2f\n", c / t
-}'
+for case in empty full; do
+    cli_times=() tar_times=() ratios=()
+    for ((i = 0; i < runs; i++)); do
+        c=$(timed "$case" "$build/kelvatar-cli" extract -C "$work/out" "$work/bench.spr")
+        if ((i == 0)); then
+            diff -r "$work/tree" "$work/out" >/dev/null || { echo "Inhalt weicht ab" >&2; exit 1; }
+        fi
+        t=$(timed "$case" tar -xf "$work/bench.tar" -C "$work/out")
+        cli_times+=("$c") tar_times+=("$t")
+        ratios+=("$(awk -v c="$c" -v t="$t" 'BEGIN { printf "%.3f", c / t }')")
+    done
+    label=$([[ $case == empty ]] && echo "leerer Ordner" || echo "Ordner mit den Dateien")
+    printf '%s (%d Paare):\n' "$label" "$runs"
+    printf '  kelvatar-cli extract: %s ms (Median)\n' "$(printf '%s\n' "${cli_times[@]}" | median)"
+    printf '  tar -xf:              %s ms (Median)\n' "$(printf '%s\n' "${tar_times[@]}" | median)"
+    printf '  Verhältnis cli/tar:   %s (Median der Paare; alle: %s)\n' \
+        "$(printf '%s\n' "${ratios[@]}" | median)" "${ratios[*]}"
+done

@@ -11,7 +11,8 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitWarnings = 1;
 inline constexpr int ExitErrors = 2;
 
-// Raised for a command line the verb cannot use; main prints the usage.
+// Raised for a command line the verb cannot use; main prints the message and
+// how the verb is called.
 struct EUsageError {
     std::string Message;
 };

@@ -1,46 +1,95 @@
-// extract: every entry below a folder, going on past damaged entries.
+// extract: the chosen entries below a folder, going on past damaged entries.
 #include "Arguments.h"
-#include "Cp1252.h"
+#include "EntryPath.h"
+#include "EntrySelection.h"
+#include "Help.h"
+#include "Output.h"
 #include "ProgressBar.h"
+#include "Report.h"
 #include "SprReader.h"
 
-#include <iostream>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const TOption FolderOption{'C', nullptr, true};
+const TOption KeepOption{'k', "keep", false};
+const TOption VerboseOption{'v', "verbose", false};
+const TOption QuietOption{'q', "quiet", false};
+
+} // namespace
 
 int RunExtract(const TArgs& Arguments) {
-    TArgs args = Arguments;
-    const std::string option = TakeOption(args, "-C");
-    const std::string dest = option.empty() ? std::string(".") : option;
+    const TArguments args(Arguments, {FolderOption, KeepOption, VerboseOption, QuietOption});
+    if (args.HelpWanted()) {
+        PrintHelp("extract");
+        return ExitOk;
+    }
+    const std::string folder = args.Value(FolderOption).value_or(".");
+    if (folder.empty())
+        throw EUsageError{"-C braucht einen Ordner, nicht den leeren Namen"};
+    const bool verbose = args.Has(VerboseOption), quiet = args.Has(QuietOption);
+    if (verbose && quiet)
+        throw EUsageError{"-v und -q schließen sich aus"};
+    TEntrySelection selection(OperandsAfterArchive(args));
+    TReport report(quiet);
     TSprReader reader;
-    reader.OpenArchive(TakeArchive(args));
+    OpenReported(reader, ArchiveOperand(args), report);
+    const std::vector<int> entries = selection.Select(reader);
 
-    TProgressBar bar(reader.FileCount());
-    int warnings = 0, errors = 0;
-    std::uint64_t bytes = 0;
-    const auto report = [&](const char* Kind, int Index, const std::string& What) {
-        bar.Clear();
-        std::cerr << "kelvatar-cli: " << Kind << ": " << Cp1252ToUtf8(reader.DisplayPath(Index))
-                  << ": " << What << '\n';
+    // The bar counts the chosen entries done before the one at hand, and
+    // their sizes.
+    std::vector<std::uint64_t> bytesBefore(entries.size() + 1, 0);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        bytesBefore[k + 1] = bytesBefore[k] + reader.GetFileSize(entries[k]);
+    std::optional<TProgressBar> bar;
+    if (!quiet)
+        bar.emplace(int(entries.size()));
+    report.BeforeMessage = [&] {
+        if (bar)
+            bar->Clear();
     };
-    reader.OnProgress = [&](TSprReader*, int Index, const std::string&) {
-        // Entries come in index order: the ones before it are done.
-        if (Index > 0)
-            bytes += reader.GetFileSize(Index - 1);
-        bar.Update(Index, bytes);
+    int kept = 0;
+    reader.OnProgress = [&](TSprReader*, int Index, const std::string& Path) {
+        const auto done =
+            std::size_t(std::lower_bound(entries.begin(), entries.end(), Index) - entries.begin());
+        // The name goes above the bar, which is drawn again below it (on a
+        // terminal the line is out at once, its output being line-buffered).
+        if (verbose) {
+            report.BeforeMessage();
+            PrintLine(EntryPathText(Path));
+        }
+        if (bar)
+            bar->Update(int(done), bytesBefore[done]);
         return false;
     };
-    reader.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
-        ++warnings;
-        report("Warnung", Index, Damage.Reason);
-    };
     reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
-        ++warnings;
-        report("Warnung", Index, "übersprungen, " + SkipReasonText(Reason));
+        const std::string text =
+            EntryNamed(reader, Index) + ": übersprungen, " + SkipReasonText(Reason);
+        if (Reason != TSprSkipReason::Kept) {
+            report.Warning(text);
+            return;
+        }
+        // Keeping a file is what -k asked for: counted, and no warning.
+        ++kept;
+        if (verbose)
+            report.Note(text);
+    };
+    reader.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
+        report.Warning(EntryNamed(reader, Index) + ": " + Damage.Reason);
     };
     reader.OnError = [&](int Index, const std::exception& Error) {
-        ++errors;
-        report("Fehler", Index, Error.what());
+        report.Error(EntryNamed(reader, Index) + ": " + EntryErrorText(reader, Index, Error));
     };
-    const TSprExtractSummary summary = reader.ExtractAll(dest);
-    bar.Finish(summary.Total, summary.Bytes);
-    return errors ? ExitErrors : warnings ? ExitWarnings : ExitOk;
+    TSprExtractOptions options;
+    options.KeepExisting = args.Has(KeepOption);
+    const TSprExtractSummary summary = reader.ExtractEntries(entries, folder, options);
+    if (bar)
+        bar->Finish(summary.Total, summary.Bytes);
+    if (kept > 0)
+        report.Note(std::to_string(kept) +
+                    (kept == 1 ? " vorhandene Datei behalten" : " vorhandene Dateien behalten"));
+    selection.ReportUnmatched(report);
+    return report.ExitCode();
 }

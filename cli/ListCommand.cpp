@@ -1,38 +1,141 @@
-// list: every entry with its unpacked size and path, as text or JSON.
+// list: the chosen entries with their sizes and paths, as text, as a long
+// table or as JSON; what is wrong with the archive or an entry on stderr.
 #include "Arguments.h"
 #include "Cp1252.h"
+#include "EntrySelection.h"
+#include "Help.h"
+#include "Output.h"
+#include "Report.h"
 #include "SprReader.h"
 
 #include <cstdio>
-#include <iostream>
 #include <nlohmann/json.hpp>
 
-int RunList(const TArgs& Arguments) {
-    TArgs args = Arguments;
-    const bool json = TakeFlag(args, "--json");
-    TSprReader reader;
-    reader.OpenArchive(TakeArchive(args));
+namespace {
 
-    const int count = reader.FileCount();
-    if (json) {
-        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-        for (int i = 0; i < count; ++i)
-            entries.push_back({{"index", i},
-                               {"size", reader.GetFileSize(i)},
-                               {"stored", reader.FileRecord(i).IsStored()},
-                               {"path", Cp1252ToUtf8(reader.GetFilePath(i))}});
-        std::cout << entries.dump(2) << '\n';
+const TOption LongOption{'l', "long", false};
+const TOption JsonOption{0, "json", false};
+
+std::string Method(TSprReader& Reader, int Index) {
+    if (Reader.FileRecord(Index).IsStored())
+        return "gespeichert";
+    const std::string method = Cp1252ToUtf8(Reader.GetMethod(Index));
+    return method.empty() ? "?" : method;
+}
+
+// The packed size as a share of the unpacked one.
+std::string Ratio(std::uint64_t Packed, std::uint64_t Size) {
+    if (Size == 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f%%", 100.0 * double(Packed) / double(Size));
+    return text;
+}
+
+std::string LongLine(std::uint64_t Size, std::uint64_t Packed, const std::string& Method,
+                     const std::string& Path) {
+    char columns[96];
+    std::snprintf(columns, sizeof columns, "%10llu %10llu %6s  %-11s  ", (unsigned long long)Size,
+                  (unsigned long long)Packed, Ratio(Packed, Size).c_str(), Method.c_str());
+    return columns + Path;
+}
+
+const char* DamageKind(TSprDamage Damage) {
+    switch (Damage) {
+    case TSprDamage::None:
+        return "";
+    case TSprDamage::RecordMissing:
+        return "record_missing";
+    case TSprDamage::PathTooLong:
+        return "path_too_long";
+    case TSprDamage::DataPastEnd:
+        return "data_past_end";
+    case TSprDamage::UnknownMethod:
+        return "unknown_method";
+    case TSprDamage::DirIndex:
+        return "folder_index";
+    case TSprDamage::NameIndex:
+        return "name_index";
+    case TSprDamage::StreamTooShort:
+        return "stream_too_short";
+    }
+    return "";
+}
+
+// One object per line, so that the array is written as it goes.
+void ListJson(TSprReader& Reader, const std::vector<int>& Entries, TReport& Report) {
+    WriteOut("[");
+    const char* separator = "\n";
+    for (const int i : Entries) {
+        const TSprEntryCheck check = Reader.CheckEntry(i);
+        if (check.Damaged())
+            Report.Warning(EntryNamed(Reader, i) + ": " + check.Reason);
+        const bool stored = Reader.FileRecord(i).IsStored();
+        // A path too long is never composed; its shortened form stands in.
+        nlohmann::ordered_json entry = {
+            {"index", i},
+            {"size", Reader.GetFileSize(i)},
+            {"stored", stored},
+            {"path", Cp1252ToUtf8(Reader.DisplayPath(i))},
+            {"packed_size", Reader.GetPackedSize(i)},
+            {"method", stored ? nlohmann::ordered_json(nullptr)
+                              : nlohmann::ordered_json(Cp1252ToUtf8(Reader.GetMethod(i)))},
+            {"damage", nullptr},
+        };
+        if (check.Damaged())
+            entry["damage"] = {{"kind", DamageKind(check.Damage)}, {"reason", check.Reason}};
+        WriteOut(separator);
+        WriteOut("  " + entry.dump());
+        separator = ",\n";
+    }
+    WriteOut(Entries.empty() ? "]\n" : "\n]\n");
+}
+
+void ListText(TSprReader& Reader, const std::vector<int>& Entries, bool Long, TReport& Report) {
+    if (Long)
+        PrintLine("     Größe    Gepackt  Quote  Verfahren    Pfad");
+    std::uint64_t size = 0, packed = 0;
+    for (const int i : Entries) {
+        const TSprEntryCheck check = Reader.CheckEntry(i);
+        const std::string path = ShownPath(Reader, i);
+        if (check.Damaged())
+            Report.Warning(EntryNamed(Reader, i) + ": " + check.Reason);
+        size += Reader.GetFileSize(i);
+        packed += Reader.GetPackedSize(i);
+        if (Long) {
+            PrintLine(
+                LongLine(Reader.GetFileSize(i), Reader.GetPackedSize(i), Method(Reader, i), path));
+        } else {
+            char column[16];
+            std::snprintf(column, sizeof column, "%10u  ", Reader.GetFileSize(i));
+            PrintLine(column + path);
+        }
+    }
+    if (Long)
+        PrintLine(LongLine(size, packed, "", FilesText(Entries.size())));
+    else
+        PrintLine(FilesText(Entries.size()));
+}
+
+} // namespace
+
+int RunList(const TArgs& Arguments) {
+    const TArguments args(Arguments, {LongOption, JsonOption});
+    if (args.HelpWanted()) {
+        PrintHelp("list");
         return ExitOk;
     }
-    std::string line;
-    for (int i = 0; i < count; ++i) {
-        char size[16];
-        std::snprintf(size, sizeof size, "%10u  ", reader.GetFileSize(i));
-        line = size;
-        line += Cp1252ToUtf8(reader.GetFilePath(i));
-        line += '\n';
-        std::cout << line;
-    }
-    std::cout << count << " Dateien\n";
-    return ExitOk;
+    if (args.Has(LongOption) && args.Has(JsonOption))
+        throw EUsageError{"-l und --json schließen sich aus"};
+    TEntrySelection selection(OperandsAfterArchive(args));
+    TReport report;
+    TSprReader reader;
+    OpenReported(reader, ArchiveOperand(args), report);
+    const std::vector<int> entries = selection.Select(reader);
+    if (args.Has(JsonOption))
+        ListJson(reader, entries, report);
+    else
+        ListText(reader, entries, args.Has(LongOption), report);
+    selection.ReportUnmatched(report);
+    return report.ExitCode();
 }

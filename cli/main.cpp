@@ -1,53 +1,61 @@
 // kelvatar-cli: the explorer's archive functions on the command line.
 #include "Commands.h"
 #include "FileStream.h"
+#include "Help.h"
+#include "Output.h"
+#include "Version.h"
 
-#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <map>
 
 namespace {
 
-const char* const Usage =
-    "Aufruf: kelvatar-cli BEFEHL [OPTIONEN] ARCHIV\n"
-    "\n"
-    "Befehle:\n"
-    "  list [--json] ARCHIV    jeden Eintrag mit entpackter Größe und Pfad auflisten\n"
-    "  info ARCHIV             Variante, Schlüssel und Kopfwerte des Archivs zeigen\n"
-    "  cat --index N ARCHIV    Inhalt von Eintrag N (ab 0) auf die Standardausgabe\n"
-    "  extract [-C ORDNER] ARCHIV\n"
-    "                          alle Einträge unter ORDNER (sonst dem aktuellen Ordner)\n"
-    "                          entpacken; vorhandene Dateien werden überschrieben\n"
-    "  test ARCHIV             jeden Eintrag im Speicher entpacken und beschädigte nennen\n"
-    "  --help                  diese Hilfe zeigen\n"
-    "\n"
-    "Rückgabewert: 0 alles in Ordnung, 1 Warnungen oder beschädigte Einträge,\n"
-    "2 Fehler (Archiv nicht lesbar, Datei nicht schreibbar, falscher Aufruf).\n";
+int Run(const TArgs& Args) {
+    if (Args.empty())
+        throw EUsageError{"kein Befehl angegeben"};
+    const std::string& first = Args[0];
+    if (first == "--version") {
+        WriteOut("kelvatar-cli " KELVATAR_VERSION "\n");
+        return ExitOk;
+    }
+    if (first == "--help" || first == "-h") {
+        PrintHelp("");
+        return ExitOk;
+    }
+    if (first == "help") {
+        if (Args.size() > 2)
+            throw EUsageError{"zu viele Argumente"};
+        const std::string topic = Args.size() == 2 ? Args[1] : "";
+        if (!PrintHelp(topic))
+            throw EUsageError{"unbekannter Befehl: " + topic};
+        return ExitOk;
+    }
+    const std::map<std::string, int (*)(const TArgs&)> verbs = {
+        {"list", RunList},       {"info", RunInfo}, {"cat", RunCat},
+        {"extract", RunExtract}, {"test", RunTest},
+    };
+    const auto verb = verbs.find(first);
+    if (verb == verbs.end())
+        throw EUsageError{"unbekannter Befehl: " + first};
+    return verb->second(TArgs(Args.begin() + 1, Args.end()));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     IgnoreFileSizeSignal();
     const TArgs args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(Usage, args.empty() ? stderr : stdout);
-        return args.empty() ? ExitErrors : ExitOk;
-    }
-    const std::map<std::string, int (*)(const TArgs&)> verbs = {
-        {"list", RunList},       {"info", RunInfo}, {"cat", RunCat},
-        {"extract", RunExtract}, {"test", RunTest},
-    };
-    const auto verb = verbs.find(args[0]);
     try {
-        if (verb == verbs.end())
-            throw EUsageError{"unbekannter Befehl: " + args[0]};
-        return verb->second(TArgs(args.begin() + 1, args.end()));
+        const int status = Run(args);
+        // Output that the system could not take is an error even when it
+        // shows only now, at the final flush.
+        FinishOutput();
+        return status;
     } catch (const EUsageError& error) {
-        std::cerr << "kelvatar-cli: " << error.Message << "\n\n" << Usage;
-        return ExitErrors;
+        PrintMessage(error.Message);
+        PrintUsageHint(!args.empty() && IsVerb(args[0]) ? args[0] : "");
     } catch (const std::exception& error) {
-        std::cerr << "kelvatar-cli: " << error.what() << "\n";
-        return ExitErrors;
+        PrintMessage(error.what());
     }
+    return ExitErrors;
 }

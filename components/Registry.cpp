@@ -102,6 +102,16 @@ std::unique_ptr<QSettings> OpenSettings(const QStringList& Path) {
     return std::make_unique<QSettings>(KeyPlace(Path).File, QSettings::IniFormat);
 }
 
+// The value Name of Key when it is of type T; nothing without a key.
+template <typename T> std::optional<T> ValueOf(const QSettings* Key, const QString& Name) {
+    if (Key == nullptr)
+        return std::nullopt;
+    const QVariant Value = Key->value(Name);
+    if (Value.typeId() != qMetaTypeId<T>())
+        return std::nullopt;
+    return Value.value<T>();
+}
+
 } // namespace
 
 TRegistry::TRegistry() = default;
@@ -131,15 +141,19 @@ bool TRegistry::ValueExists(const QString& Name) const {
 }
 
 std::optional<QString> TRegistry::ReadString(const QString& Name) const {
-    if (!FKey)
-        return std::nullopt;
-    const QVariant Value = FKey->value(Name);
-    if (Value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return Value.toString();
+    return ValueOf<QString>(FKey.get(), Name);
 }
 
 void TRegistry::WriteString(const QString& Name, const QString& Value) {
+    if (FKey)
+        FKey->setValue(Name, Value);
+}
+
+std::optional<QByteArray> TRegistry::ReadBinaryData(const QString& Name) const {
+    return ValueOf<QByteArray>(FKey.get(), Name);
+}
+
+void TRegistry::WriteBinaryData(const QString& Name, const QByteArray& Value) {
     if (FKey)
         FKey->setValue(Name, Value);
 }

@@ -8,6 +8,7 @@
 // Key names are matched ignoring letter case, as in the registry.
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,10 @@ class TRegistry {
     // Nothing when the value is missing or not a string.
     std::optional<QString> ReadString(const QString& Name) const;
     void WriteString(const QString& Name, const QString& Value);
+    // Bytes as they were written; nothing when the value is missing or holds
+    // no bytes (a string, for instance).
+    std::optional<QByteArray> ReadBinaryData(const QString& Name) const;
+    void WriteBinaryData(const QString& Name, const QByteArray& Value);
     bool DeleteValue(const QString& Name);
 
     // Keeps every key as an INI file below Folder from now on (tests use a

@@ -35,14 +35,19 @@ TadpMRU::~TadpMRU() {
 void TadpMRU::AddItem(const QString& FileName) {
     if (FileName.isEmpty())
         return;
-    FItems.BeginUpdate();
-    const auto EndUpdate = qScopeGuard([this] { FItems.EndUpdate(); });
-    const int Found = FItems.IndexOf(FileName, Qt::CaseInsensitive);
-    if (Found >= 0)
-        FItems.Delete(Found);
-    FItems.Insert(0, FileName);
-    while (static_cast<std::uint32_t>(FItems.Count()) > FMaxItems)
-        FItems.Delete(static_cast<int>(FMaxItems));
+    {
+        FItems.BeginUpdate();
+        const auto EndUpdate = qScopeGuard([this] { FItems.EndUpdate(); });
+        const int Found =
+            FItems.IndexOf(FileName, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        if (Found >= 0)
+            FItems.Delete(Found);
+        FItems.Insert(0, FileName);
+        while (static_cast<std::uint32_t>(FItems.Count()) > FMaxItems)
+            FItems.Delete(static_cast<int>(FMaxItems));
+    }
+    if (!Designing())
+        SaveToRegistry();
 }
 
 void TadpMRU::SetMaxItems(std::uint32_t Value) {
@@ -58,10 +63,15 @@ void TadpMRU::SetMaxItems(std::uint32_t Value) {
         return;
     }
     FMaxItems = Value;
-    FItems.BeginUpdate();
-    const auto EndUpdate = qScopeGuard([this] { FItems.EndUpdate(); });
-    while (static_cast<std::uint32_t>(FItems.Count()) > FMaxItems)
-        FItems.Delete(FItems.Count() - 1);
+    const int CountBefore = FItems.Count();
+    {
+        FItems.BeginUpdate();
+        const auto EndUpdate = qScopeGuard([this] { FItems.EndUpdate(); });
+        while (static_cast<std::uint32_t>(FItems.Count()) > FMaxItems)
+            FItems.Delete(FItems.Count() - 1);
+    }
+    if (FItems.Count() != CountBefore && !Designing())
+        SaveToRegistry();
 }
 
 void TadpMRU::SetShowFullPath(bool Value) {

@@ -10,6 +10,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev zlib1g-dev liblz4-dev
     clang libclang-rt-14-dev
+    qt6-base-private-dev
+    desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl shared-mime-info
+    dpkg-dev groff-base
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -8,10 +8,23 @@
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
+bool LoadQtTranslation(QCoreApplication& Application) {
+    auto* translator = new QTranslator(&Application);
+    if (!translator->load(QStringLiteral("qtbase_de"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 void TApplication::SetUp() {
-    LoadQtTranslation();
-    SetTitle(QStringLiteral("Zarnovik Archiv-Explorer"));
+    LoadQtTranslation(*this);
+    SetTitle(ApplicationTitle);
     setWindowIcon(ApplicationIcon());
+    // Wayland desktops find the window's name and icon through the desktop
+    // entry that starts it.
+    setDesktopFileName(QStringLiteral("kelvatar"));
 }
 
 QString TApplication::Title() {
@@ -20,16 +33,6 @@ QString TApplication::Title() {
 
 void TApplication::SetTitle(const QString& Title) {
     setApplicationName(Title);
-}
-
-bool TApplication::LoadQtTranslation() {
-    auto* translator = new QTranslator(this);
-    if (!translator->load(QStringLiteral("qtbase_de"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return installTranslator(translator);
 }
 
 void TApplication::HandleException(const std::exception& Error) {

@@ -6,22 +6,27 @@
 #include <QString>
 #include <exception>
 
+// The application title: it labels the taskbar entry and every message box,
+// and with the version it makes the window's caption.
+inline const QString ApplicationTitle = QStringLiteral("Zarnovik Archiv-Explorer");
+
+// Loads Qt's own German translation into Application, so that the standard
+// dialogs, the shortcut texts ("Strg+O") and the command-line help are
+// German; false when it is not installed.
+bool LoadQtTranslation(QCoreApplication& Application);
+
 class TApplication : public QApplication {
     Q_OBJECT
   public:
     TApplication(int& Argc, char** Argv);
 
-    // The start: Qt's German texts, the title "Zarnovik Archiv-Explorer" and
-    // the application icon, which the window shows as well.
+    // The start: Qt's German texts, the title "Zarnovik Archiv-Explorer", the
+    // application icon, which the window shows as well, and the desktop entry.
     void SetUp();
 
     // The title labels the taskbar entry and every message box.
     static QString Title();
     static void SetTitle(const QString& Title);
-
-    // Loads Qt's own German translation, so that the standard dialogs and the
-    // shortcut texts ("Strg+O") are German; false when it is not installed.
-    bool LoadQtTranslation();
 
     // Shows the error in the application error box; the application goes on.
     static void HandleException(const std::exception& Error);

@@ -5,6 +5,7 @@
 #include "Cp1252.h"
 #include "Dialogs.h"
 #include "ExtractRun.h"
+#include "FileDrop.h"
 #include "FileListModel.h"
 #include "FilterBox.h"
 #include "FilterSearch.h"
@@ -16,6 +17,8 @@
 #include "SprReader.h"
 #include "StatusBar.h"
 #include "TreeLines.h"
+#include "Version.h"
+#include "WindowState.h"
 #include "adpMRU.h"
 
 #include <QCloseEvent>
@@ -44,7 +47,7 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-const QString WindowCaption = QStringLiteral("Zarnovik Archiv-Explorer 1.1");
+const QString WindowCaption = ApplicationTitle + QStringLiteral(" " KELVATAR_VERSION);
 const QString RecentFilesKey = QStringLiteral("\\Software\\Zarnovik Archiv-Explorer");
 
 // Client area: tree, splitter and list above a status bar.
@@ -167,6 +170,7 @@ TfrmMain::TfrmMain(QWidget* Parent)
     CreateComponents();
     ArrangeComponents();
     SetUpRecentFiles();
+    SetUpDesktop();
     BindEvents();
     FormCreate();
 }
@@ -371,6 +375,14 @@ void TfrmMain::SetUpRecentFiles() {
     adpMRU1->Loaded();
 }
 
+void TfrmMain::SetUpDesktop() {
+    auto* layout = new TWindowState(*this, RecentFilesKey);
+    layout->Keep(QStringLiteral("SplitterState"), *Splitter1);
+    layout->Keep(QStringLiteral("FileListColumns"), *lvFiles->header());
+    layout->Restore();
+    new TFileDrop(*this);
+}
+
 void TfrmMain::BindEvents() {
     const auto command = [this](void (TfrmMain::*Handler)()) {
         return [this, Handler](TObject*) { RunCommand([&] { (this->*Handler)(); }); };
@@ -483,6 +495,15 @@ void TfrmMain::AboutKelvatar1Click() {
 
 void TfrmMain::adpMRU1Click(TObject*, const QString& FileName) {
     LoadArchive(FileName);
+}
+
+bool TfrmMain::CanOpenFile() const {
+    return ffnen1->Enabled();
+}
+
+void TfrmMain::OpenFile(const QString& FileName) {
+    if (CanOpenFile())
+        RunCommand([&] { LoadArchive(FileName); });
 }
 
 void TfrmMain::UpdateCommands() {

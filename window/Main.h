@@ -92,6 +92,12 @@ class TfrmMain : public QMainWindow, public TComponent {
     // The filter box's search runs; its result is not in the list yet.
     bool Filtering() const;
 
+    // Opens FileName as "Öffnen" does with the file chosen in its dialog, an
+    // error ending in the error box. Does nothing while "Öffnen" is
+    // unavailable: a command runs message-loop passes.
+    void OpenFile(const QString& FileName);
+    bool CanOpenFile() const;
+
   protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -104,6 +110,8 @@ class TfrmMain : public QMainWindow, public TComponent {
     void CreateComponents();
     void ArrangeComponents();
     void SetUpRecentFiles();
+    // The layout of the last run, and files dropped onto the window.
+    void SetUpDesktop();
     void BindEvents();
 
     void FormCreate();

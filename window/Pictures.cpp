@@ -11,7 +11,12 @@ static void InitPictureResources() {
 
 QIcon ApplicationIcon() {
     InitPictureResources();
-    return QIcon(QStringLiteral(":/pictures/application.png"));
+    // The window system picks the size it shows: the title bar, the task
+    // switcher or a high-density screen.
+    QIcon icon(QStringLiteral(":/pictures/application.png"));
+    for (const int size : {16, 22, 24, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/pictures/application-%1.png").arg(size));
+    return icon;
 }
 
 QIcon TImageList::Icon(int Normal, int Selected) const {

@@ -7,7 +7,8 @@
 #include <map>
 #include <utility>
 
-// The application icon, 32 x 32; the window shows it too.
+// The application icon: the 32 x 32 picture and the larger and smaller ones
+// of the desktop's icon theme. The window shows it too.
 QIcon ApplicationIcon();
 
 // A list of pictures of one size, addressed by index.

@@ -288,6 +288,42 @@ INSTANTIATE_TEST_SUITE_P(Archives, ArchiveDamageTest, testing::ValuesIn(ArchiveC
                              return std::string(Info.param.Name);
                          });
 
+// Records that the archive does not hold are judged missing and never
+// extracted; the ones before them are whole.
+TEST(MissingRecords, PastTheCutAndPastTheTableSize) {
+    using P = TSprBuilder::TPiece;
+    TTempDir dir;
+    TSprBuilder cut = Sample();
+    cut.SetOrder({P::Data, P::Pool, P::Dirs, P::Files});
+    const std::string bytes = cut.Build();
+    WriteFileBytes(dir.File("cut.spr"), bytes.substr(0, bytes.size() - 60));
+    TSprBuilder counted = Sample();
+    counted.SetHeaderWord(0x24, 5); // two records more than the table holds
+    counted.Write(dir.File("counted.spr"));
+
+    for (const auto& [file, whole] : {std::pair{"cut.spr", 1}, std::pair{"counted.spr", 3}}) {
+        TSprReader reader;
+        reader.OpenArchive(dir.File(file));
+        std::vector<int> skipped;
+        reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
+            EXPECT_EQ(Reason, TSprSkipReason::RecordMissing);
+            skipped.push_back(Index);
+        };
+        const TSprExtractSummary summary = reader.ExtractAll(dir.File(std::string("ziel-") + file));
+        std::vector<int> missing;
+        for (int i = 0; i < reader.FileCount(); ++i) {
+            const TSprEntryCheck check = reader.TestEntry(i);
+            if (check.Damage == TSprDamage::RecordMissing) {
+                missing.push_back(i);
+                EXPECT_EQ(check.Reason, "der Eintrag fehlt, die Dateitabelle endet vor ihm");
+            }
+        }
+        EXPECT_EQ(int(missing.size()), reader.FileCount() - whole) << file;
+        EXPECT_EQ(missing, skipped) << file;
+        EXPECT_EQ(summary.Written, whole) << file;
+    }
+}
+
 // 2,000 nested folders all named by one 65,535-byte string: every path runs
 // to 131 MB. Nothing composes them; the shortened form stays small.
 TEST(HostilePaths, DeepNamedTreeIsJudgedAndSkippedWithoutBuildingItsPaths) {

@@ -106,16 +106,21 @@ std::vector<TShape> Shapes() {
     };
 }
 
-class DestinationTest : public testing::TestWithParam<TShape> {
+// Each shape with the kernel resolving paths below the folder, and with the
+// folders entered one at a time.
+class DestinationTest : public testing::TestWithParam<std::tuple<TShape, bool>> {
   protected:
+    const TShape& Shape() const { return std::get<0>(GetParam()); }
+
     // Builds the archive (in the destination for TheArchiveItself), prepares
     // the folder and opens the archive.
     void SetUp() override {
+        AllowKernelPathResolution(std::get<1>(GetParam()));
         Scene = {Dir.Path() / "ziel", Dir.Path() / "draussen", {}};
         fs::create_directories(Scene.Dest);
         fs::create_directories(Scene.Outside);
         WriteFileBytes((Scene.Outside / "victim.txt").string(), "unberührt");
-        const TShape& shape = GetParam();
+        const TShape& shape = Shape();
         TSprBuilder b;
         for (const auto& [path, content] : shape.Entries) {
             if (content.starts_with("packed:"))
@@ -131,6 +136,7 @@ class DestinationTest : public testing::TestWithParam<TShape> {
         ArchiveBytes = ReadFileBytes(Scene.Archive.string());
         Reader.OpenArchive(Scene.Archive.string());
     }
+    void TearDown() override { AllowKernelPathResolution(true); }
 
     TTempDir Dir;
     TScene Scene;
@@ -147,7 +153,7 @@ void ExpectOutsideUntouched(const TScene& Scene, const std::string& ArchiveBytes
 } // namespace
 
 TEST_P(DestinationTest, ExtractAllWritesOnlyPlainFilesBelowTheFolder) {
-    const TShape& shape = GetParam();
+    const TShape& shape = Shape();
     std::vector<TSprSkipReason> skipped;
     int errors = 0;
     Reader.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
@@ -172,7 +178,7 @@ TEST_P(DestinationTest, ExtractAllWritesOnlyPlainFilesBelowTheFolder) {
 }
 
 TEST_P(DestinationTest, ExtractFileReplacesWhatStandsAtTheNameOnly) {
-    const TShape& shape = GetParam();
+    const TShape& shape = Shape();
     // The first entry, written to the name it would have below the folder.
     std::string target = shape.Entries[0].first;
     std::replace(target.begin(), target.end(), '\\', '/');
@@ -196,9 +202,11 @@ TEST_P(DestinationTest, ExtractFileReplacesWhatStandsAtTheNameOnly) {
     ExpectOutsideUntouched(Scene, ArchiveBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, DestinationTest, testing::ValuesIn(Shapes()),
-                         [](const testing::TestParamInfo<TShape>& Info) {
-                             return std::string(Info.param.Name);
+INSTANTIATE_TEST_SUITE_P(Shapes, DestinationTest,
+                         testing::Combine(testing::ValuesIn(Shapes()), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<TShape, bool>>& Info) {
+                             return std::string(std::get<0>(Info.param).Name) +
+                                    (std::get<1>(Info.param) ? "InOneCall" : "FolderByFolder");
                          });
 
 // The folder the user chose may itself be a link; what lies below it may not.
@@ -217,6 +225,7 @@ TEST(DestinationFolder, TheChosenFolderMayBeALink) {
 // Far more folders than a process may have files open, visited back and
 // forth: the handles kept stay few.
 TEST(DestinationFolder, ManyFoldersNeedFewOpenHandles) {
+    AllowKernelPathResolution(false);
     TTempDir dir;
     TDestinationFolder folder(dir.File("ziel"), {});
     const auto openHandles = [] {
@@ -230,6 +239,7 @@ TEST(DestinationFolder, ManyFoldersNeedFewOpenHandles) {
             ASSERT_EQ(folder.MakeFile(name, out), TCreateRefusal::None);
         }
     EXPECT_LT(openHandles() - before, 100);
+    AllowKernelPathResolution(true);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "ziel"), fs::directory_iterator()),
               400);
 }

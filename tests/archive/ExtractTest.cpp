@@ -130,6 +130,47 @@ TEST_F(ExtractTest, PackedStreamThatEndsEarlyYieldsWhatItHolds) {
     EXPECT_EQ(damage, std::vector<TSprDamage>{TSprDamage::StreamTooShort});
 }
 
+// A reader of the first bytes only (a preview) unpacks no further than it
+// needs, and still learns that a stream ended before them.
+TEST_F(ExtractTest, ReadEntryStopsAtItsLimit) {
+    const std::string text = Pattern(300'000);
+    TSprBuilder b;
+    const auto d = b.AddDir("d");
+    b.AddFile(d, "stored", "", text);
+    b.AddPackedFile(d, "packed", "", text);
+    b.AddPackedFile(d, "short", "", "hello world");
+    b.File(2).UnpackedSize = 100'000;
+    Open(b);
+    const struct {
+        int Entry;
+        std::uint32_t Limit;
+        std::uint32_t Produced;
+        TSprDamage Damage;
+    } cases[] = {
+        {0, 100'000, 100'000, TSprDamage::None},
+        {0, 0, 0, TSprDamage::None},
+        {1, 100'000, 100'000, TSprDamage::None},
+        {1, 400'000, 300'000, TSprDamage::None},
+        {2, 5, 5, TSprDamage::None},
+        {2, 50, 11, TSprDamage::StreamTooShort},
+    };
+    for (const auto& c : cases) {
+        std::string content;
+        const TSprEntryResult result = Reader.ReadEntry(
+            c.Entry,
+            [&](const std::uint8_t* Data, std::size_t Count) {
+                content.append(reinterpret_cast<const char*>(Data), Count);
+            },
+            c.Limit);
+        EXPECT_EQ(result.Produced, c.Produced) << c.Entry << " " << c.Limit;
+        EXPECT_EQ(content,
+                  (c.Entry == 2 ? std::string("hello world") : text).substr(0, c.Produced));
+        EXPECT_EQ(result.Damage.Damage, c.Damage) << c.Entry << " " << c.Limit;
+    }
+    EXPECT_EQ(Reader.ReadEntry(2, [](const std::uint8_t*, std::size_t) {}).Damage.Reason,
+              "gepackte Daten enden nach 11 von 100000 Bytes");
+}
+
 TEST_F(ExtractTest, SelectionBelowAFolderWithItsPrefixTaken) {
     TSprBuilder b;
     b.AddPath("gfx\\menu\\start.ppm", "start");
@@ -195,6 +236,12 @@ TEST(EntryPathToDisk, MapsSafelyOrRefuses) {
             EXPECT_TRUE(disk->is_relative());
         }
     }
+}
+
+TEST(EntryPathText, DecodesAndSeparatesWithSlashes) {
+    EXPECT_EQ(EntryPathText("data\\sound\\door01"), "data/sound/door01");
+    EXPECT_EQ(EntryPathText("\xC4rger\\..\\\x80/x\\"), "Ärger/../€/x/");
+    EXPECT_EQ(EntryPathText("\x1B\x81"), "\x1B\u0081");
 }
 
 TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {

@@ -106,6 +106,23 @@ TEST_F(RegistryTest, ValuesThatAreNoStringsExistButReadAsNothing) {
     EXPECT_EQ(Registry.ReadString("MRU4"), "plain");
 }
 
+TEST_F(RegistryTest, BinaryValuesKeepEveryByteAndAreNoStrings) {
+    const QByteArray Bytes("\0\x01\xFF@ByteArray(\n)]", 17);
+    ASSERT_TRUE(Registry.OpenKey("\\Software\\Kelvatar", true));
+    Registry.WriteBinaryData("Layout", Bytes);
+    Registry.WriteBinaryData("Empty", QByteArray());
+    Registry.WriteString("MRU1", "@ByteArray(a)");
+    Registry.CloseKey();
+
+    ASSERT_TRUE(Registry.OpenKey("\\Software\\Kelvatar", false));
+    EXPECT_EQ(Registry.ReadBinaryData("Layout"), Bytes);
+    EXPECT_EQ(Registry.ReadBinaryData("Empty"), QByteArray());
+    EXPECT_EQ(Registry.ReadString("Layout"), std::nullopt);
+    EXPECT_EQ(Registry.ReadBinaryData("MRU1"), std::nullopt);
+    EXPECT_EQ(Registry.ReadString("MRU1"), "@ByteArray(a)");
+    EXPECT_EQ(Registry.ReadBinaryData("Missing"), std::nullopt);
+}
+
 TEST_F(RegistryTest, AKeyThatCannotBeMadeIsNotOpened) {
     WriteKeyFile("blocker", "");
     TRegistry::SetStorageFolder(Folder.Path() + "/blocker");

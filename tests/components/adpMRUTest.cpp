@@ -85,8 +85,12 @@ TEST_F(adpMRUTest, AFreshListKeepsFourEntriesWithTheirFullPaths) {
     EXPECT_EQ(Captions(*Recent), QStringList({"/a/5.spr", "/a/4.spr", "/a/3.spr", "/a/2.spr"}));
 }
 
+// Windows compares file names ignoring letter case, Linux does not.
+enum class TNames { IgnoreCase, CaseSensitive };
+
 struct TAddCase {
     const char* Name;
+    TNames Names;
     QStringList Before;
     QString Added;
     QStringList After;
@@ -97,37 +101,92 @@ class adpMRUAddItemTest : public adpMRUTest, public testing::WithParamInterface<
 TEST_P(adpMRUAddItemTest, PutsTheNameAtTheTopInOneRebuild) {
     const TAddCase& Case = GetParam();
     TadpMRU* List = ListOf(Case.Before);
+    List->SetCaseSensitive(Case.Names == TNames::CaseSensitive);
     const int ItemsBefore = List->ComponentCount();
     List->AddItem(Case.Added);
     EXPECT_EQ(Captions(*Recent), Case.After);
     EXPECT_EQ(List->ComponentCount() - ItemsBefore, Case.After.size());
+    EXPECT_EQ(Stored(), Numbered(Case.After));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, adpMRUAddItemTest,
     testing::Values(
         TAddCase{"LetterCaseIsReplaced",
+                 TNames::IgnoreCase,
                  {"C:\\a.spr", "D:\\b.spr"},
                  "c:\\A.SPR",
                  {"c:\\A.SPR", "D:\\b.spr"}},
         TAddCase{"UmlautsMatchIgnoringCase",
+                 TNames::IgnoreCase,
                  {"x", "C:\\Ärger.spr"},
                  "c:\\ärger.spr",
                  {"c:\\ärger.spr", "x"}},
-        TAddCase{"AccentsDoNotMatch", {"C:\\a.spr"}, "C:\\á.spr", {"C:\\á.spr", "C:\\a.spr"}},
+        TAddCase{"AccentsDoNotMatch",
+                 TNames::IgnoreCase,
+                 {"C:\\a.spr"},
+                 "C:\\á.spr",
+                 {"C:\\á.spr", "C:\\a.spr"}},
         TAddCase{"PathsAreNotNormalised",
+                 TNames::IgnoreCase,
                  {"C:\\d\\..\\a.spr"},
                  "C:\\a.spr",
                  {"C:\\a.spr", "C:\\d\\..\\a.spr"}},
-        TAddCase{
-            "ANewNameDropsTheOldest", {"1", "2", "3", "4", "5"}, "6", {"6", "1", "2", "3", "4"}},
+        TAddCase{"ANewNameDropsTheOldest",
+                 TNames::IgnoreCase,
+                 {"1", "2", "3", "4", "5"},
+                 "6",
+                 {"6", "1", "2", "3", "4"}},
         TAddCase{"TheOldestMovesUpDroppingNothing",
+                 TNames::IgnoreCase,
                  {"1", "2", "3", "4", "5"},
                  "5",
                  {"5", "1", "2", "3", "4"}},
-        TAddCase{"OnlyTheFirstMatchGoes", {"B", "a", "A"}, "A", {"A", "B", "A"}},
-        TAddCase{"IntoAnEmptyList", {}, "a", {"a"}}),
+        TAddCase{
+            "OnlyTheFirstMatchGoes", TNames::IgnoreCase, {"B", "a", "A"}, "A", {"A", "B", "A"}},
+        TAddCase{"IntoAnEmptyList", TNames::IgnoreCase, {}, "a", {"a"}},
+        TAddCase{"LetterCaseMakesAnotherFile",
+                 TNames::CaseSensitive,
+                 {"/x/A.spr", "/x/b.spr"},
+                 "/x/a.spr",
+                 {"/x/a.spr", "/x/A.spr", "/x/b.spr"}},
+        TAddCase{"UmlautCaseMakesAnotherFile",
+                 TNames::CaseSensitive,
+                 {"/x/Ärger.spr"},
+                 "/x/ärger.spr",
+                 {"/x/ärger.spr", "/x/Ärger.spr"}},
+        TAddCase{"TheSameNameMovesUp",
+                 TNames::CaseSensitive,
+                 {"/x/a.spr", "/x/A.spr", "/x/b.spr"},
+                 "/x/A.spr",
+                 {"/x/A.spr", "/x/a.spr", "/x/b.spr"}},
+        TAddCase{"CaseSensitiveDropsTheOldest",
+                 TNames::CaseSensitive,
+                 {"1", "2", "3", "4", "5"},
+                 "6",
+                 {"6", "1", "2", "3", "4"}}),
     [](const testing::TestParamInfo<TAddCase>& Info) { return Info.param.Name; });
+
+// Two files on Linux, one file named twice on Windows.
+TEST_F(adpMRUTest, NamesDifferingInLetterCaseAreTheFileSystemsBusiness) {
+    TadpMRU* List = ListOf({"/x/A.spr"});
+    List->AddItem("/x/a.spr");
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    EXPECT_EQ(Captions(*Recent), QStringList({"/x/a.spr"}));
+#else
+    EXPECT_EQ(Captions(*Recent), QStringList({"/x/a.spr", "/x/A.spr"}));
+#endif
+}
+
+TEST_F(adpMRUTest, EveryChangeIsWrittenAtOnceButReadingWritesNothing) {
+    Store({{"MRU1", "x"}, {"MRU3", "y"}});
+    TadpMRU* List = NewList();
+    EXPECT_EQ(Stored(), (TValues{{"MRU1", "x"}, {"MRU3", "y"}}));
+    List->AddItem("a");
+    EXPECT_EQ(Stored(), Numbered({"a", "x", "y"}));
+    List->SetMaxItems(2);
+    EXPECT_EQ(Stored(), Numbered({"a", "x"}));
+}
 
 TEST_F(adpMRUTest, AnEmptyNameChangesAndRebuildsNothing) {
     TadpMRU* List = ListOf({"a", "b"});
@@ -229,11 +288,11 @@ TEST_F(adpMRUTest, AMissingKeyIsMadeEvenForAnEmptyList) {
 
 TEST_F(adpMRUTest, AKeyThatCannotBeMadeGetsNothingWritten) {
     TadpMRU* List = NewList();
-    List->AddItem("a");
     QFile Blocker(Folder.Path() + "/blocker");
     ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
     Blocker.close();
     TRegistry::SetStorageFolder(Blocker.fileName());
+    List->AddItem("a");
     delete List;
     TRegistry::SetStorageFolder(Folder.Path());
     EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -263,9 +322,9 @@ TEST_F(adpMRUTest, AValueThatIsNoStringIsSkipped) {
 TEST_F(adpMRUTest, WithoutARegistryPathNothingIsReadOrWritten) {
     Store(Numbered({"x"}));
     TadpMRU* List = NewList();
-    List->AddItem("a");
     List->SetRegistryPath(QString());
     List->Loaded();
+    List->AddItem("a");
     EXPECT_EQ(Captions(*Recent), QStringList({"a", "x"}));
     delete List;
     EXPECT_EQ(Stored(), Numbered({"x"}));
@@ -274,10 +333,12 @@ TEST_F(adpMRUTest, WithoutARegistryPathNothingIsReadOrWritten) {
 TEST_F(adpMRUTest, SettingTheRegistryPathReadsOnlyWhenItsTextDiffers) {
     TadpMRU* List = ListOf({"x"});
     List->AddItem("a");
+    // Changed behind its back: only a reload shows it.
+    Store(Numbered({"y", "z"}));
     List->SetRegistryPath(Key);
     EXPECT_EQ(Captions(*Recent), QStringList({"a", "x"}));
     List->SetRegistryPath(Key.toUpper());
-    EXPECT_EQ(Captions(*Recent), QStringList({"x"}));
+    EXPECT_EQ(Captions(*Recent), QStringList({"y", "z"}));
 }
 
 struct TCaptionCase {
@@ -421,6 +482,7 @@ TEST_P(adpMRUWindowEndTest, SavesTheListWhicheverGoesFirst) {
     List->SetRegistryPath(Key);
     List->SetParentMenuItem(Parent);
     List->AddItem("a");
+    Store(Numbered({"written meanwhile"}));
     delete Owner;
     EXPECT_EQ(Stored(), Numbered({"a"}));
 }

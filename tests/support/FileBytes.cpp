@@ -21,7 +21,7 @@ std::map<std::string, std::string> FilesBelow(const std::filesystem::path& Folde
     if (!std::filesystem::exists(Folder))
         return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder)) {
-        if (!entry.is_regular_file())
+        if (entry.is_symlink() || !entry.is_regular_file())
             continue;
         const std::u8string relative = entry.path().lexically_relative(Folder).generic_u8string();
         const std::u8string path = entry.path().u8string();

@@ -39,7 +39,11 @@ TEST(Application, IsSetUpWithTitleIconAndGermanTexts) {
     EXPECT_EQ(TApplication::Title(), "Zarnovik Archiv-Explorer");
     const QIcon icon = QApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    // The 32 x 32 picture first, then the other sizes of the icon theme.
+    QList<QSize> sizes;
+    for (const int size : {32, 16, 22, 24, 48, 64, 128, 256})
+        sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), "Strg+O");
 }
 

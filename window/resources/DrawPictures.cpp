@@ -1,13 +1,17 @@
-// Draws the application icon and the two folder pictures of the directory
-// tree and writes them as PNG files into the folder given on the command line.
+// Draws the application icon (in every size of the desktop's icon theme, and
+// as SVG) and the two folder pictures of the directory tree, and writes them
+// into the folder given on the command line.
 // The pictures are committed; run this again only to change them.
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 #include <QString>
 #include <QTextStream>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,42 +34,89 @@ QImage ToPalette(const QImage& Image) {
     return result;
 }
 
-// 32 x 32 in 256 colours: a flat grey box seen from above at an angle, a green
-// stripe along the far part of its top face ending in a small red light, and a
-// shadow below and to the right.
-QImage DrawApplicationIcon() {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+// The application icon, in the units of its 32 x 32 picture: a flat grey box
+// seen from above at an angle, a green stripe along the far part of its top
+// face ending in a small red light, and a shadow below and to the right. The
+// PNG pictures and the scalable SVG are drawn from these shapes alike.
+struct TShape {
+    QPolygonF Polygon; // empty for the light, a circle
+    QPointF Centre;
+    double Radius = 0;
+    QColor Fill;
+    bool Outlined = false;
+};
 
+const QColor IconOutline(60, 60, 60);
+constexpr double IconOutlineWidth = 0.8;
+
+std::vector<TShape> IconShapes() {
     const QPolygonF top{{2, 17}, {23, 17}, {30, 9}, {9, 9}};
     const QPolygonF front{{2, 17}, {23, 17}, {23, 23}, {2, 23}};
     const QPolygonF side{{23, 17}, {30, 9}, {30, 15}, {23, 23}};
     const QPolygonF silhouette{{2, 17}, {9, 9}, {30, 9}, {30, 15}, {23, 23}, {2, 23}};
-
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(96, 96, 96));
-    p.drawPolygon(silhouette.translated(2, 3));
-
-    p.setPen(QPen(QColor(60, 60, 60), 0.8));
-    p.setBrush(QColor(206, 206, 206));
-    p.drawPolygon(top);
-    p.setBrush(QColor(158, 158, 158));
-    p.drawPolygon(front);
-    p.setBrush(QColor(118, 118, 118));
-    p.drawPolygon(side);
-
     // The stripe follows the slant of the top face's left edge.
     const auto leftEdge = [](double Y) { return 9 - (Y - 9) * 7.0 / 8.0; };
     const double y0 = 10.5, y1 = 12.5;
     const QPolygonF stripe{{leftEdge(y0) + 2, y0}, {24.5, y0}, {24.5, y1}, {leftEdge(y1) + 2, y1}};
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 160, 40));
-    p.drawPolygon(stripe);
-    p.setBrush(QColor(235, 20, 20));
-    p.drawEllipse(QPointF(27, 11.5), 1.5, 1.5);
+    return {
+        {silhouette.translated(2, 3), {}, 0, QColor(96, 96, 96), false},
+        {top, {}, 0, QColor(206, 206, 206), true},
+        {front, {}, 0, QColor(158, 158, 158), true},
+        {side, {}, 0, QColor(118, 118, 118), true},
+        {stripe, {}, 0, QColor(30, 160, 40), false},
+        {{}, {27, 11.5}, 1.5, QColor(235, 20, 20), false},
+    };
+}
+
+// Size x Size pixels. Smoothed pictures have soft edges; the 32 x 32 one is
+// drawn without smoothing, so that 256 colours hold it exactly.
+QImage DrawApplicationIcon(int Size, bool Smooth) {
+    QImage image(Size, Size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, Smooth);
+    p.scale(Size / 32.0, Size / 32.0);
+    for (const TShape& shape : IconShapes()) {
+        p.setPen(shape.Outlined ? QPen(IconOutline, IconOutlineWidth) : QPen(Qt::NoPen));
+        p.setBrush(shape.Fill);
+        if (shape.Polygon.isEmpty())
+            p.drawEllipse(shape.Centre, shape.Radius, shape.Radius);
+        else
+            p.drawPolygon(shape.Polygon);
+    }
     p.end();
-    return ToPalette(image);
+    return Smooth ? image : ToPalette(image);
+}
+
+// The same shapes as a scalable picture for the desktop's icon theme.
+QByteArray ApplicationIconSvg() {
+    const auto number = [](double Value) { return QString::number(Value, 'g', 6); };
+    QString svg;
+    QTextStream out(&svg);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+           "viewBox=\"0 0 32 32\">\n"
+        << "  <title>Kelvatar</title>\n";
+    for (const TShape& shape : IconShapes()) {
+        const QString outline = shape.Outlined
+                                    ? QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
+                                          .arg(IconOutline.name(), number(IconOutlineWidth))
+                                    : QString();
+        if (shape.Polygon.isEmpty()) {
+            out << "  <circle cx=\"" << number(shape.Centre.x()) << "\" cy=\""
+                << number(shape.Centre.y()) << "\" r=\"" << number(shape.Radius) << "\" fill=\""
+                << shape.Fill.name() << '"' << outline << "/>\n";
+            continue;
+        }
+        QStringList points;
+        for (const QPointF& point : shape.Polygon)
+            points << number(point.x()) + ',' + number(point.y());
+        out << "  <polygon points=\"" << points.join(' ') << "\" fill=\"" << shape.Fill.name()
+            << '"' << outline << "/>\n";
+    }
+    out << "</svg>\n";
+    out.flush();
+    return svg.toUtf8();
 }
 
 // The folder's outline of 16 x 16 pixels: the tab at the upper left, the body
@@ -122,6 +173,10 @@ QImage DrawFolder(TOutline Outline) {
     return image;
 }
 
+// The sizes of the icon theme besides 32 x 32, which is the program's own
+// picture.
+constexpr std::array<int, 7> IconSizes{16, 22, 24, 48, 64, 128, 256};
+
 } // namespace
 
 // Painting into images needs no application object, and so no display.
@@ -132,16 +187,24 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const std::array<std::pair<QString, QImage>, 3> pictures{{
-        {"application.png", DrawApplicationIcon()},
+    std::vector<std::pair<QString, QImage>> pictures{
+        {"application.png", DrawApplicationIcon(32, false)},
         {"folder-expanded.png", DrawFolder(TOutline::Even)},
         {"folder-collapsed.png", DrawFolder(TOutline::Shaded)},
-    }};
+    };
+    for (const int size : IconSizes)
+        pictures.emplace_back(QStringLiteral("application-%1.png").arg(size),
+                              DrawApplicationIcon(size, true));
     for (const auto& [name, image] : pictures) {
         if (!image.save(folder + "/" + name)) {
             err << "cannot write " << folder << "/" << name << "\n";
             return 1;
         }
+    }
+    QFile svg(folder + "/application.svg");
+    if (!svg.open(QIODevice::WriteOnly) || svg.write(ApplicationIconSvg()) < 0) {
+        err << "cannot write " << svg.fileName() << "\n";
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,122 @@
+#include "Help.h"
+
+#include "Output.h"
+
+#include <cstdio>
+
+namespace {
+
+struct TVerbHelp {
+    const char* Verb;
+    const char* Synopsis;
+    const char* Text;
+};
+
+const char* const ProgramSynopsis = "kelvatar-cli BEFEHL [OPTIONEN] ARCHIV [MUSTER...]";
+
+const char* const ProgramText =
+    "Befehle:\n"
+    "  list     Einträge mit Größe und Pfad auflisten\n"
+    "  info     Variante, Schlüssel und Kopfwerte des Archivs zeigen\n"
+    "  cat      Inhalt eines Eintrags auf die Standardausgabe schreiben\n"
+    "  extract  Einträge unter einem Ordner entpacken\n"
+    "  test     Einträge im Speicher entpacken und beschädigte nennen\n"
+    "  help     Hilfe zu einem Befehl zeigen (kelvatar-cli help BEFEHL)\n"
+    "\n"
+    "Muster wählen Einträge nach ihrem Pfad, wie list ihn zeigt (/ zwischen den Ordnern):\n"
+    "  *        beliebig viele Zeichen eines Namens\n"
+    "  ?        ein Zeichen\n"
+    "  [a-z]    ein Zeichen aus der Menge; [!a-z] eines, das nicht darin ist;\n"
+    "           [*] ein Stern\n"
+    "  **       als ganzer Name: beliebig viele Ordner, auch keiner\n"
+    "\\ trennt Ordner wie /. Ein Ordnername wählt alles darunter. Ein Muster, das\n"
+    "auf keinen Eintrag passt, wird genannt und ergibt am Ende den Rückgabewert 2.\n"
+    "\n"
+    "Optionen aller Befehle:\n"
+    "  -h, --help  Hilfe zum Befehl\n"
+    "  --          Ende der Optionen; was folgt, ist Archiv, Muster oder Pfad\n"
+    "kelvatar-cli --version zeigt die Version.\n"
+    "\n"
+    "Rückgabewert: 0 alles in Ordnung; 1 Warnungen (beschädigtes Archiv, beschädigte\n"
+    "oder übersprungene Einträge); 2 Fehler (Archiv nicht lesbar, Datei nicht\n"
+    "schreibbar, Muster ohne Treffer, falscher Aufruf).\n";
+
+const TVerbHelp Verbs[] = {
+    {"list", "kelvatar-cli list [-l | --json] [--] ARCHIV [MUSTER...]",
+     "Listet die Einträge des Archivs, oder die von MUSTER gewählten, mit entpackter\n"
+     "Größe und Pfad; die letzte Zeile nennt ihre Zahl.\n"
+     "\n"
+     "  -l, --long  dazu gepackte Größe, Quote (gepackt zu entpackt) und Verfahren;\n"
+     "              die letzte Zeile nennt die Summen\n"
+     "  --json      ein JSON-Feld, je Eintrag ein Objekt: index, size, stored,\n"
+     "              path (wie im Archiv, mit \\), packed_size, method (null für\n"
+     "              gespeicherte Einträge) und damage (null oder kind und reason)\n"
+     "\n"
+     "Schäden des Archivs und der Einträge werden auf der Fehlerausgabe gemeldet\n"
+     "(Rückgabewert 1).\n"},
+    {"info", "kelvatar-cli info [--json] [--] ARCHIV",
+     "Zeigt Variante, Schlüsselbyte und die Werte des Archivkopfs: Zahl, Lage und\n"
+     "Größe der Namens-, Verzeichnis- und Dateitabelle.\n"
+     "\n"
+     "  --json  dieselben Werte als JSON-Objekt, dazu die Schäden des Archivs\n"},
+    {"cat",
+     "kelvatar-cli cat [--] ARCHIV PFAD\n"
+     "       kelvatar-cli cat --index N [--] ARCHIV",
+     "Schreibt den Inhalt eines Eintrags unverändert auf die Standardausgabe.\n"
+     "PFAD ist der Pfad, wie list ihn zeigt (\\ geht auch zwischen den Ordnern).\n"
+     "\n"
+     "  --index N  den Eintrag mit der Nummer N (ab 0, nur Ziffern)\n"},
+    {"extract", "kelvatar-cli extract [-C ORDNER] [-k] [-v | -q] [--] ARCHIV [MUSTER...]",
+     "Entpackt alle Einträge, oder die von MUSTER gewählten, mit ihren Ordnern\n"
+     "unter ORDNER. Vorhandene Dateien werden ersetzt. Einträge, deren Pfad aus\n"
+     "dem Ordner hinausführt oder über einen Link oder eine Datei statt eines\n"
+     "Ordners führt, werden übersprungen (Rückgabewert 1); nach einem Eintrag, der\n"
+     "nicht geschrieben werden kann, geht es weiter (Rückgabewert 2).\n"
+     "\n"
+     "  -C ORDNER        Zielordner, sonst der aktuelle Ordner\n"
+     "  -k, --keep       vorhandene Dateien behalten; sie werden gezählt\n"
+     "  -v, --verbose    jede Datei nennen, wenn sie geschrieben wird\n"
+     "  -q, --quiet      nur Fehler melden, keine Warnungen und keinen Fortschritt\n"
+     "\n"
+     "Auf einem Terminal zeigt die Fehlerausgabe den Fortschritt.\n"},
+    {"test", "kelvatar-cli test [--] ARCHIV [MUSTER...]",
+     "Entpackt jeden Eintrag, oder die von MUSTER gewählten, im Speicher, nennt\n"
+     "jeden beschädigten mit Nummer, Pfad und Grund und zählt sie in der letzten\n"
+     "Zeile. Beschädigte Einträge ergeben den Rückgabewert 1.\n"},
+};
+
+const TVerbHelp* FindVerb(const std::string& Verb) {
+    for (const TVerbHelp& help : Verbs)
+        if (Verb == help.Verb)
+            return &help;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsVerb(const std::string& Verb) {
+    return FindVerb(Verb) != nullptr;
+}
+
+bool PrintHelp(const std::string& Verb) {
+    if (Verb.empty()) {
+        WriteOut(std::string("Aufruf: ") + ProgramSynopsis + "\n\n" + ProgramText);
+        return true;
+    }
+    const TVerbHelp* help = FindVerb(Verb);
+    if (!help)
+        return false;
+    WriteOut(std::string("Aufruf: ") + help->Synopsis + "\n\n" + help->Text);
+    return true;
+}
+
+void PrintUsageHint(const std::string& Verb) {
+    const TVerbHelp* help = FindVerb(Verb);
+    std::string text = "Aufruf: ";
+    text += help ? help->Synopsis : ProgramSynopsis;
+    text += "\nMehr dazu: kelvatar-cli help";
+    if (help)
+        text += std::string(" ") + help->Verb;
+    text += '\n';
+    std::fputs(text.c_str(), stderr);
+}

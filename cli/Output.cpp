@@ -1,0 +1,98 @@
+#include "Output.h"
+
+#include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+void AppendEscaped(std::string& Out, unsigned Value) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    Out += "\\x";
+    Out += Digits[Value >> 4];
+    Out += Digits[Value & 0xF];
+}
+
+// The length of the valid UTF-8 sequence at Text[At], or 0.
+std::size_t SequenceLength(std::string_view Text, std::size_t At) {
+    const auto byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
+    const unsigned lead = byte(At);
+    std::size_t length;
+    unsigned low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (At + length > Text.size() || byte(At + 1) < low || byte(At + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(At + i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+EOutputError::EOutputError()
+    : std::runtime_error("Schreiben auf die Standardausgabe fehlgeschlagen") {}
+
+std::string Printable(std::string_view Text) {
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size();) {
+        const auto lead = static_cast<unsigned char>(Text[i]);
+        const std::size_t length = SequenceLength(Text, i);
+        if (length == 0) {
+            AppendEscaped(out, lead);
+            ++i;
+        } else if (lead < 0x20 || lead == 0x7F) {
+            AppendEscaped(out, lead);
+            ++i;
+        } else if (lead == 0xC2 && static_cast<unsigned char>(Text[i + 1]) < 0xA0) {
+            // U+0080..U+009F, the C1 controls.
+            AppendEscaped(out, static_cast<unsigned char>(Text[i + 1]));
+            i += 2;
+        } else {
+            out.append(Text, i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
+void WriteOut(std::string_view Bytes) {
+    if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size())
+        throw EOutputError();
+}
+
+void PrintLine(std::string_view Text) {
+    std::string line = Printable(Text);
+    line += '\n';
+    WriteOut(line);
+}
+
+void FinishOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw EOutputError();
+}
+
+void BinaryOutput() {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+void PrintMessage(std::string_view Text) {
+    std::string line = "kelvatar-cli: ";
+    line += Printable(Text);
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+}

@@ -1,0 +1,33 @@
+// What the program prints. Text meant for people shows control characters
+// escaped, so that a name from an archive cannot move the cursor, retitle
+// the terminal or forge a line; JSON and entry contents go out exactly.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Writing to the standard output failed (a full disk, a closed pipe).
+class EOutputError : public std::runtime_error {
+  public:
+    EOutputError();
+};
+
+// UTF-8 text with the C0 controls, DEL, the C1 code points U+0080..U+009F
+// and every byte that is no part of valid UTF-8 shown as \xHH.
+std::string Printable(std::string_view Text);
+
+// Writes bytes to the standard output as they are; EOutputError on failure.
+void WriteOut(std::string_view Bytes);
+// One line of text for people on the standard output.
+void PrintLine(std::string_view Text);
+// Flushes the standard output; EOutputError when anything written to it was
+// lost, also by an earlier write.
+void FinishOutput();
+// The standard output takes bytes unchanged (on Windows it would turn line
+// feeds into CR LF).
+void BinaryOutput();
+
+// One message on stderr: the program's name, then the text, escaped.
+void PrintMessage(std::string_view Text);

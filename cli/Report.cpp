@@ -1,0 +1,66 @@
+#include "Report.h"
+
+#include "EntryPath.h"
+#include "Output.h"
+#include "SprReader.h"
+
+#include <algorithm>
+
+void TReport::Warning(std::string_view Text) {
+    Raise(ExitWarnings);
+    if (!FQuiet)
+        Print("Warnung: " + std::string(Text));
+}
+
+void TReport::Error(std::string_view Text) {
+    Raise(ExitErrors);
+    Print("Fehler: " + std::string(Text));
+}
+
+void TReport::Note(std::string_view Text) {
+    if (!FQuiet)
+        Print(Text);
+}
+
+void TReport::Raise(int ExitCode) {
+    FExitCode = std::max(FExitCode, ExitCode);
+}
+
+void TReport::Print(std::string_view Text) {
+    if (BeforeMessage)
+        BeforeMessage();
+    PrintMessage(Text);
+}
+
+std::string FilesText(std::uint64_t Count) {
+    return std::to_string(Count) + (Count == 1 ? " Datei" : " Dateien");
+}
+
+void OpenReported(TSprReader& Reader, const std::string& FileName, TReport& Report) {
+    Reader.OpenArchive(FileName);
+    for (const std::string& damage : Reader.ArchiveDamage())
+        Report.Warning("Archiv " + ShortenedName(FileName) + " ist beschädigt: " + damage);
+}
+
+std::string ShownPath(const TSprReader& Reader, int Index) {
+    return EntryPathText(Reader.DisplayPath(Index));
+}
+
+std::string EntryNamed(const TSprReader& Reader, int Index) {
+    const std::string path = ShownPath(Reader, Index);
+    return path.empty() ? "Eintrag " + std::to_string(Index) : path;
+}
+
+std::string EntryErrorText(TSprReader& Reader, int Index, const std::exception& Error) {
+    std::string text = Error.what();
+    if (dynamic_cast<const EReadError*>(&Error) == nullptr)
+        return text;
+    try {
+        const TSprEntryCheck check = Reader.CheckEntry(Index);
+        if (check.Damaged())
+            text += " (" + check.Reason + ")";
+    } catch (const EStreamError&) {
+        // The judgement needs a read as well; the error is told as it is.
+    }
+    return text;
+}
