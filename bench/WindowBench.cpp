@@ -30,6 +30,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,15 +286,37 @@ void BM_LoadWideDirectory(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadWideDirectory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
-// Runs kelvatar-cli list as a child process, its output thrown away.
-void CliList(const std::string& Archive) {
+// Runs kelvatar-cli as a child process, as a user would, its output thrown
+// away.
+void RunCli(const QStringList& Arguments) {
     QProcess cli;
     cli.setStandardOutputFile(QProcess::nullDevice());
     cli.setStandardErrorFile(QProcess::nullDevice());
-    cli.start(QStringLiteral(KELVATAR_CLI),
-              {QStringLiteral("list"), QString::fromStdString(Archive)});
+    cli.start(QStringLiteral(KELVATAR_CLI), Arguments);
     if (!cli.waitForFinished(-1) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
-        qFatal("kelvatar-cli list failed");
+        qFatal("kelvatar-cli %s failed", qPrintable(Arguments.join(' ')));
+}
+
+// Times Cli and then Window in each iteration, after Prepare; the iteration
+// time is the window's, and the counters give both and their ratio.
+void TimeAgainstCli(benchmark::State& State, const std::function<void()>& Prepare,
+                    const std::function<void()>& Cli, const std::function<void()>& Window) {
+    double cliTotal = 0, windowTotal = 0;
+    for (auto _ : State) {
+        Prepare();
+        const auto t0 = std::chrono::steady_clock::now();
+        Cli();
+        const auto t1 = std::chrono::steady_clock::now();
+        Window();
+        const auto t2 = std::chrono::steady_clock::now();
+        cliTotal += Seconds(t1 - t0);
+        windowTotal += Seconds(t2 - t1);
+        State.SetIterationTime(Seconds(t2 - t1));
+    }
+    const double n = double(State.iterations());
+    State.counters["cli_ms"] = cliTotal / n * 1000;
+    State.counters["window_ms"] = windowTotal / n * 1000;
+    State.counters["window/cli"] = windowTotal / cliTotal;
 }
 
 // A figure of this process from /proc/self/status, in KiB.
@@ -355,22 +378,15 @@ double ChildMemoryMiB(const char* Mode, const std::string& File) {
 void BM_MillionAgainstCli(benchmark::State& State) {
     const std::string& file = MillionArchive();
     TLoadedWindow window(file);
-    double cliTotal = 0, windowTotal = 0;
-    for (auto _ : State) {
-        const auto t0 = std::chrono::steady_clock::now();
-        CliList(file);
-        const auto t1 = std::chrono::steady_clock::now();
-        window.Load();
-        QCoreApplication::processEvents();
-        const auto t2 = std::chrono::steady_clock::now();
-        cliTotal += Seconds(t1 - t0);
-        windowTotal += Seconds(t2 - t1);
-        State.SetIterationTime(Seconds(t2 - t1));
-    }
-    const double n = double(State.iterations());
-    State.counters["cli_ms"] = cliTotal / n * 1000;
-    State.counters["window_ms"] = windowTotal / n * 1000;
-    State.counters["window/cli"] = windowTotal / cliTotal;
+    TimeAgainstCli(
+        State, [] {},
+        [&] {
+            RunCli({QStringLiteral("list"), QString::fromStdString(file)});
+        },
+        [&] {
+            window.Load();
+            QCoreApplication::processEvents();
+        });
     const double reader = ChildMemoryMiB("reader", file);
     const double shown = ChildMemoryMiB("window", file);
     State.counters["reader_MiB"] = reader;
@@ -415,18 +431,6 @@ void BM_FilterKeystroke(benchmark::State& State) {
 }
 BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Runs kelvatar-cli extract as a child process, as a user would.
-void CliExtract(const std::string& Archive, const std::string& Folder) {
-    QProcess cli;
-    cli.setStandardOutputFile(QProcess::nullDevice());
-    cli.setStandardErrorFile(QProcess::nullDevice());
-    cli.start(QStringLiteral(KELVATAR_CLI),
-              {QStringLiteral("extract"), QStringLiteral("-C"), QString::fromStdString(Folder),
-               QString::fromStdString(Archive)});
-    if (!cli.waitForFinished(-1) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
-        qFatal("kelvatar-cli extract failed");
-}
-
 // The iteration time is the window's extract-all of the loaded archive, with
 // its panel, a label and bar update and a message-loop pass per entry; the
 // counters give kelvatar-cli extract of the same archive into a fresh folder,
@@ -437,23 +441,17 @@ void BM_ExtractAllAgainstCli(benchmark::State& State) {
     window.Load();
     const std::filesystem::path cliOut = BenchDir().Path() / "cli-out";
     const std::filesystem::path windowOut = BenchDir().Path() / "window-out";
-    double cliTotal = 0, windowTotal = 0;
-    for (auto _ : State) {
-        std::filesystem::remove_all(cliOut);
-        std::filesystem::remove_all(windowOut);
-        const auto t0 = std::chrono::steady_clock::now();
-        CliExtract(file, cliOut.string());
-        const auto t1 = std::chrono::steady_clock::now();
-        window.ExtractAll(windowOut.string());
-        const auto t2 = std::chrono::steady_clock::now();
-        cliTotal += Seconds(t1 - t0);
-        windowTotal += Seconds(t2 - t1);
-        State.SetIterationTime(Seconds(t2 - t1));
-    }
-    const double n = double(State.iterations());
-    State.counters["cli_ms"] = cliTotal / n * 1000;
-    State.counters["window_ms"] = windowTotal / n * 1000;
-    State.counters["window/cli"] = windowTotal / cliTotal;
+    TimeAgainstCli(
+        State,
+        [&] {
+            std::filesystem::remove_all(cliOut);
+            std::filesystem::remove_all(windowOut);
+        },
+        [&] {
+            RunCli({QStringLiteral("extract"), QStringLiteral("-C"),
+                    QString::fromStdString(cliOut.string()), QString::fromStdString(file)});
+        },
+        [&] { window.ExtractAll(windowOut.string()); });
     State.counters["entries"] = frmMain->Reader().FileCount();
 }
 BENCHMARK(BM_ExtractAllAgainstCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
