@@ -1,6 +1,11 @@
 #include "EntryNames.h"
 
+#include "Cp1252.h"
 #include "SprReader.h"
+
+QString Decoded(std::string_view Bytes) {
+    return QString::fromStdString(Cp1252ToUtf8(Bytes));
+}
 
 std::string GetNamePart(std::string_view Path) {
     const auto slash = Path.rfind('\\');

@@ -2,10 +2,14 @@
 // after its last backslash.
 #pragma once
 
+#include <QString>
 #include <string>
 #include <string_view>
 
 class TSprReader;
+
+// Names and paths of the archive (Windows-1252 bytes) as text.
+QString Decoded(std::string_view Bytes);
 
 // The characters after the last backslash of Path; all of Path when it holds
 // none, empty when it ends with one.

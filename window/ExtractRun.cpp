@@ -1,6 +1,6 @@
 #include "ExtractRun.h"
 
-#include "Cp1252.h"
+#include "EntryNames.h"
 #include "ProgressLabel.h"
 #include "RunPanel.h"
 #include "SizeTexts.h"
@@ -15,10 +15,6 @@ constexpr std::uint32_t LargeEntrySize = 256 * 1024;
 constexpr std::size_t NamedProblems = 5;
 // Characters of a path in that message.
 constexpr qsizetype ShownPathLength = 80;
-
-QString Decoded(std::string_view Bytes) {
-    return QString::fromStdString(Cp1252ToUtf8(Bytes));
-}
 
 QString Files(int Count) {
     return Count == 1 ? QStringLiteral("1 Datei")

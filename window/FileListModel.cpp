@@ -1,6 +1,5 @@
 #include "FileListModel.h"
 
-#include "Cp1252.h"
 #include "DirNode.h"
 #include "EntryNames.h"
 #include "SizeTexts.h"
@@ -9,10 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Decoded(std::string_view Bytes) {
-    return QString::fromStdString(Cp1252ToUtf8(Bytes));
-}
 
 bool IsNumberColumn(int Column) {
     return Column == TFileListModel::ColSize || Column == TFileListModel::ColPacked ||

@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "ArchiveTree.h"
-#include "Cp1252.h"
 #include "Dialogs.h"
 #include "ExtractRun.h"
 #include "FileDrop.h"
@@ -118,10 +117,6 @@ struct TColumnWidth {
 };
 constexpr TColumnWidth ColumnWidths[TFileListModel::ColumnCount] = {{300, 50}, {80, 20}, {80, 20},
                                                                     {70, 20},  {90, 20}, {200, 20}};
-
-QString Decoded(std::string_view Bytes) {
-    return QString::fromStdString(Cp1252ToUtf8(Bytes));
-}
 
 // Suspends a widget's drawing until it goes out of scope.
 class TDrawingSuspended {

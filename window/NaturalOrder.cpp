@@ -1,6 +1,6 @@
 #include "NaturalOrder.h"
 
-#include "Cp1252.h"
+#include "EntryNames.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -29,10 +29,6 @@ template <typename TLess> auto Stoppable(TLess Less, std::stop_token Stop) {
 
 bool IsDigit(char C) {
     return C >= '0' && C <= '9';
-}
-
-QString Decoded(std::string_view Name) {
-    return QString::fromStdString(Cp1252ToUtf8(Name));
 }
 
 } // namespace
