@@ -555,7 +555,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     const bool currentEarly = tvDirectories->currentItem() == archiveNode;
     tvDirectories->setCurrentItem(archiveNode);
     if (currentEarly)
-        ShowFolder(archiveNode);
+        tvDirectoriesChange(tvDirectories, archiveNode);
     ShowFileCount();
     adpMRU1->AddItem(FileName);
     FRecentAvailable = true;

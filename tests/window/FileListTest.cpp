@@ -161,6 +161,22 @@ TEST_F(FileList, TheChosenOrderStaysForTheNextFolder) {
     EXPECT_EQ(Names(), QStringList({"ccc", "bb", "a"}));
 }
 
+// The columns' state is kept with the window's layout, the order among it.
+TEST_F(FileList, TheNextStartKeepsTheChosenOrder) {
+    const QString archive = WriteArchive(SortFixture());
+    Load(archive, {"d"});
+    ClickHeader(Size);
+    ClickHeader(Size);
+    FForm->close();
+    DestroyForm();
+
+    Load(archive, {"d"});
+    EXPECT_EQ(FForm->lvFiles->header()->sortIndicatorSection(), Size);
+    EXPECT_EQ(FForm->lvFiles->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Names(), QStringList({"Sub1", "sub2", "sub10", "Datei1.txt", "datei10.txt",
+                                    "bild.png", "datei2.txt", "leer"}));
+}
+
 struct TColumnsRow {
     QString Name, Size, Packed, Ratio, Method, SizeTip, PackedTip;
 };
