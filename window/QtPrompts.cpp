@@ -68,16 +68,29 @@ class TQtFolderDialog : public QFileDialog {
     }
 
   private:
+    // The folder the box names: the typed path, or, where the dialog put
+    // the name of the folder selected in its list into the box, that folder.
+    // An empty box confirms the selected or the current folder.
     QString Named() const {
         const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QString typed = box != nullptr ? box->text() : QString();
-        if (typed.isEmpty()) {
-            const QStringList chosen = selectedFiles();
+        const QString text = box != nullptr ? box->text() : QString();
+        const QStringList chosen = selectedFiles();
+        if (text.isEmpty())
             return chosen.size() == 1 ? QDir::cleanPath(chosen.first()) : QString();
-        }
+        QString typed = text;
         if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
             typed.replace(0, 1, QDir::homePath());
-        return QDir::cleanPath(directory().absoluteFilePath(typed));
+        const QString folder = QDir::cleanPath(directory().absoluteFilePath(typed));
+        if (QFileInfo(folder).isDir())
+            return folder;
+        // The dialog writes a selected name in quotes when it writes several.
+        QString shown = text;
+        if (shown.size() > 2 && shown.startsWith(QLatin1Char('"')) &&
+            shown.endsWith(QLatin1Char('"')) && shown.count(QLatin1Char('"')) == 2)
+            shown = shown.mid(1, shown.size() - 2);
+        if (chosen.size() == 1 && QFileInfo(chosen.first()).fileName() == shown)
+            return QDir::cleanPath(chosen.first());
+        return folder;
     }
 
     QString FConfirmed;
