@@ -123,12 +123,7 @@ class DestinationTest : public testing::TestWithParam<std::tuple<TShape, bool>> 
         WriteFileBytes((Scene.Outside / "victim.txt").string(), "unberührt");
         const TShape& shape = Shape();
         TSprBuilder b;
-        for (const auto& [path, content] : shape.Entries) {
-            if (content.starts_with("packed:"))
-                b.AddPackedPath(path, content.substr(7));
-            else
-                b.AddPath(path, content);
-        }
+        b.AddPaths(shape.Entries);
         Scene.Archive = shape.Prepare ? Dir.Path() / "archiv.spr" : Scene.Dest / "sub/self.spr";
         fs::create_directories(Scene.Archive.parent_path());
         b.Write(Scene.Archive.string());
