@@ -1,5 +1,6 @@
 #include "DestinationFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -21,8 +23,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Handles kept on the folders entered last.
-constexpr std::size_t OpenFolderLimit = 64;
+// Handles kept on the folders entered last: a quarter of the files the
+// process may have open, within these bounds.
+constexpr std::size_t FewestOpenFolders = 64;
+constexpr std::size_t MostOpenFolders = 1024;
+
+std::size_t OpenFolderLimit() {
+#ifndef _WIN32
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return std::clamp<std::size_t>(std::size_t(limit.rlim_cur / 4), FewestOpenFolders,
+                                       MostOpenFolders);
+#endif
+    return FewestOpenFolders;
+}
 // A name that someone else makes and removes again meanwhile is tried again
 // this often before the creation counts as failed.
 constexpr int CreateAttempts = 4;
@@ -208,7 +222,7 @@ int EnterOne(int Folder, const char* Name, TCreateRefusal& Refusal) {
 } // namespace
 
 TDestinationFolder::TDestinationFolder(const std::string& Folder, const TFileIdentity& Protected)
-    : FFolder(Folder), FProtected(Protected) {}
+    : FFolder(Folder), FProtected(Protected), FOpenFolderLimit(OpenFolderLimit()) {}
 
 TDestinationFolder::~TDestinationFolder() {
 #ifndef _WIN32
@@ -281,7 +295,7 @@ int TDestinationFolder::EnterFolder(const fs::path& Relative, TCreateRefusal& Re
 #endif
     FOpenFolders.emplace_front(key, handle);
     FOpenFolderIndex.emplace(key, FOpenFolders.begin());
-    if (FOpenFolders.size() > OpenFolderLimit) {
+    if (FOpenFolders.size() > FOpenFolderLimit) {
 #ifndef _WIN32
         ::close(FOpenFolders.back().second);
 #endif

@@ -57,9 +57,10 @@ class TDestinationFolder {
     bool FKeepExisting = false;
     int FRoot = -1;
     // The folders entered last, by relative path, most recent first. Archives
-    // hold many files per folder in a row; a handle each is kept for the few
-    // last ones only, since an archive may hold far more folders than a
-    // process may have files open.
+    // hold many files per folder in a row; a handle each is kept for the
+    // last few hundred only, since an archive may hold far more folders than
+    // a process may have files open.
+    std::size_t FOpenFolderLimit;
     using TOpenFolders = std::list<std::pair<std::string, int>>;
     TOpenFolders FOpenFolders;
     std::unordered_map<std::string, TOpenFolders::iterator> FOpenFolderIndex;

@@ -201,38 +201,55 @@ std::jthread TSprReader::LoadTables() {
     }
 
     // A large file table is the longest chain: a thread of its own unscrambles
-    // it piece by piece as this one reads the pieces, and this one goes on with
-    // the names and folders meanwhile.
+    // it piece by piece as this one reads the pieces, and the name pool along
+    // with it, the two chains interleaved, which costs the thread little more
+    // than the file table alone. This one unscrambles the folders meanwhile
+    // and waits for the names, which the indexing needs.
+    readOthers();
+    struct TProgress {
+        std::atomic<std::size_t> FilesRead{0};
+        std::atomic<bool> PoolDone{false};
+    };
     constexpr std::size_t Stopped = ~std::size_t(0);
-    auto ready = std::make_shared<std::atomic<std::size_t>>(0);
-    std::jthread worker([=, keyConst = FKeyConst] {
-        TSprTable piece{files, 0, start};
-        for (std::size_t done = 0; done < fileBytes;) {
-            ready->wait(done, std::memory_order_acquire);
-            const std::size_t available = ready->load(std::memory_order_acquire);
+    auto progress = std::make_shared<TProgress>();
+    std::jthread worker([=, poolBytes = std::size_t(FPoolSize), keyConst = FKeyConst] {
+        TSprTable pieces[] = {{files, 0, start}, {pool, 0, start}};
+        std::size_t filesDone = 0, poolDone = 0;
+        while (filesDone < fileBytes) {
+            progress->FilesRead.wait(filesDone, std::memory_order_acquire);
+            const std::size_t available = progress->FilesRead.load(std::memory_order_acquire);
             if (available == Stopped)
                 return;
-            piece.Data = files + done;
-            piece.Size = available - done;
-            UnscrambleTables(&piece, 1, key, keyConst);
-            done = available;
+            pieces[0].Data = files + filesDone;
+            pieces[0].Size = available - filesDone;
+            pieces[1].Data = pool + poolDone;
+            pieces[1].Size = std::min(available - filesDone, poolBytes - poolDone);
+            UnscrambleTables(pieces, 2, key, keyConst);
+            filesDone = available;
+            poolDone += pieces[1].Size;
         }
+        // A pool longer than the file table runs on alone.
+        pieces[1].Data = pool + poolDone;
+        pieces[1].Size = poolBytes - poolDone;
+        UnscrambleTables(pieces + 1, 1, key, keyConst);
+        progress->PoolDone.store(true, std::memory_order_release);
+        progress->PoolDone.notify_one();
     });
     try {
         for (std::size_t at = 0; at < fileBytes; at += ReadPiece) {
             const std::size_t size = std::min(ReadPiece, fileBytes - at);
             read(std::uint64_t(FFileTableOffset) + at, files + at, size);
-            ready->store(at + size, std::memory_order_release);
-            ready->notify_one();
+            progress->FilesRead.store(at + size, std::memory_order_release);
+            progress->FilesRead.notify_one();
         }
     } catch (...) {
-        ready->store(Stopped, std::memory_order_release);
-        ready->notify_one();
+        progress->FilesRead.store(Stopped, std::memory_order_release);
+        progress->FilesRead.notify_one();
         throw;
     }
-    readOthers();
-    TSprTable tables[] = {{pool, FPoolSize, start}, {dirs, dirBytes, start}};
-    UnscrambleTables(tables, 2, key, FKeyConst);
+    TSprTable folders{dirs, dirBytes, start};
+    UnscrambleTables(&folders, 1, key, FKeyConst);
+    progress->PoolDone.wait(false, std::memory_order_acquire);
     return worker;
 }
 

@@ -1,10 +1,14 @@
 // Loading a large archive into the explorer window, against a bare reader
-// listing of the same archive; selecting a large directory; a directory with
-// very many subdirectories, which must not make a load quadratic; and
-// extract-all through the window against kelvatar-cli extract; the preview of
-// entries of 16 MiB.
+// listing of the same archive; selecting and sorting a large directory; a
+// directory with very many subdirectories, which must not make a load
+// quadratic; an archive of 1,000,000 entries shown in the window against
+// kelvatar-cli list, in time and memory; a keystroke in the filter box over
+// it; extract-all through the window against kelvatar-cli extract; and the
+// preview of entries of 16 MiB.
 #include "Application.h"
 #include "Dialogs.h"
+#include "FileListModel.h"
+#include "FilterBox.h"
 #include "FolderDialog.h"
 #include "Main.h"
 #include "MenuItem.h"
@@ -19,13 +23,19 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +54,7 @@ TTempDir& BenchDir() {
 
 // 200,000 entries in 5,000 directories of two levels; the first folder holds
 // 50,000 files, the other 4,949 share the rest; files of one directory stand
-// together.
+// together. Their sizes differ (the data is not there; nothing reads it).
 const std::string& LargeArchive() {
     static const std::string file = [] {
         TSprBuilder b;
@@ -57,14 +67,42 @@ const std::string& LargeArchive() {
         const auto rest = std::size_t(Entries - LargeDirectoryFiles);
         const std::size_t others = folders.size() - 1;
         int entry = 0;
-        for (; entry < LargeDirectoryFiles; ++entry)
-            b.AddFile(folders[0], "datei_" + std::to_string(entry), ".dat", "");
+        const auto add = [&](std::uint32_t Folder) {
+            const auto index = b.AddFile(Folder, "datei_" + std::to_string(entry), ".dat", "");
+            b.File(index).UnpackedSize = std::uint32_t(entry) * 2654435761u % 1'000'000;
+            ++entry;
+        };
+        while (entry < LargeDirectoryFiles)
+            add(folders[0]);
         for (std::size_t k = 0; k < others; ++k) {
             const std::size_t count = rest / others + (k < rest % others ? 1 : 0);
-            for (std::size_t i = 0; i < count; ++i, ++entry)
-                b.AddFile(folders[k + 1], "datei_" + std::to_string(entry), ".dat", "");
+            for (std::size_t i = 0; i < count; ++i)
+                add(folders[k + 1]);
         }
         const std::string name = BenchDir().File("large.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+constexpr int MillionEntries = 1'000'000;
+constexpr int MillionDirectories = 20'000;
+
+// The archive of reader_bench: 1,000,000 entries in 20,000 directories of two
+// levels.
+const std::string& MillionArchive() {
+    static const std::string file = [] {
+        TSprBuilder b;
+        std::vector<std::uint32_t> dirs;
+        for (int top = 0; top < 100; ++top) {
+            const auto parent = b.AddDir("gruppe" + std::to_string(top));
+            for (int sub = 0; sub < MillionDirectories / 100; ++sub)
+                dirs.push_back(b.AddDir("verzeichnis_" + std::to_string(sub), parent));
+        }
+        for (int i = 0; i < MillionEntries; ++i)
+            b.AddFile(dirs[std::size_t(i) % dirs.size()], "datei_" + std::to_string(i), ".dat", "");
+        const std::string name = BenchDir().File("million.spr");
         b.Write(name);
         return name;
     }();
@@ -121,6 +159,7 @@ class TOpenAnswer : public TUiPrompts {
         return !FFolder.isEmpty();
     }
     void ShowMessage(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
+    void ShowWarning(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
     void ShowError(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
 
   private:
@@ -155,6 +194,11 @@ double Seconds(std::chrono::steady_clock::duration Duration) {
     return std::chrono::duration<double>(Duration).count();
 }
 
+// Processor time of the whole process, all its threads.
+double CpuSeconds() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
 std::size_t ListArchive(const std::string& FileName) {
     TSprReader reader;
     reader.OpenArchive(FileName);
@@ -169,21 +213,28 @@ std::size_t ListArchive(const std::string& FileName) {
 void BM_LoadAgainstListing(benchmark::State& State) {
     const std::string& file = LargeArchive();
     TLoadedWindow window(file);
-    double loadTotal = 0, listingTotal = 0;
+    double loadTotal = 0, listingTotal = 0, loadCpu = 0, listingCpu = 0;
     for (auto _ : State) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuSeconds();
         benchmark::DoNotOptimize(ListArchive(file));
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = CpuSeconds();
         window.Load();
         const auto t2 = std::chrono::steady_clock::now();
+        const double c2 = CpuSeconds();
         listingTotal += Seconds(t1 - t0);
         loadTotal += Seconds(t2 - t1);
+        listingCpu += c1 - c0;
+        loadCpu += c2 - c1;
         State.SetIterationTime(Seconds(t2 - t1));
     }
     const double n = double(State.iterations());
     State.counters["listing_ms"] = listingTotal / n * 1000;
     State.counters["load_ms"] = loadTotal / n * 1000;
     State.counters["load/listing"] = loadTotal / listingTotal;
+    // On a machine shared with others the processor time says more.
+    State.counters["cpu_load/listing"] = loadCpu / listingCpu;
     State.counters["entries"] = frmMain->Reader().FileCount();
 }
 BENCHMARK(BM_LoadAgainstListing)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -204,9 +255,29 @@ void BM_SelectLargeDirectory(benchmark::State& State) {
         frmMain->tvDirectories->setCurrentItem(large);
         QCoreApplication::processEvents();
     }
-    State.counters["items"] = frmMain->lvFiles->topLevelItemCount();
+    State.counters["items"] = frmMain->Files().rowCount();
 }
 BENCHMARK(BM_SelectLargeDirectory)->Unit(benchmark::kMillisecond);
+
+// Sorting the folder of 50,000 files by size, as a click on "Größe" does, and
+// drawing it; from the order by name each time.
+void BM_SortLargeDirectoryBySize(benchmark::State& State) {
+    TLoadedWindow window(LargeArchive());
+    window.Load();
+    frmMain->tvDirectories->setCurrentItem(
+        frmMain->tvDirectories->topLevelItem(0)->child(0)->child(0));
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        frmMain->lvFiles->sortByColumn(TFileListModel::ColName, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
+        frmMain->lvFiles->sortByColumn(TFileListModel::ColSize, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+    }
+    State.counters["items"] = frmMain->Files().rowCount();
+}
+BENCHMARK(BM_SortLargeDirectoryBySize)->Unit(benchmark::kMillisecond);
 
 // Loading one directory with 10,000 and with 20,000 subdirectories: twice the
 // subdirectories should cost about twice the time, not four times.
@@ -220,17 +291,150 @@ void BM_LoadWideDirectory(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadWideDirectory)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
-// Runs kelvatar-cli extract as a child process, as a user would.
-void CliExtract(const std::string& Archive, const std::string& Folder) {
+// Runs kelvatar-cli as a child process, as a user would, its output thrown
+// away.
+void RunCli(const QStringList& Arguments) {
     QProcess cli;
     cli.setStandardOutputFile(QProcess::nullDevice());
     cli.setStandardErrorFile(QProcess::nullDevice());
-    cli.start(QStringLiteral(KELVATAR_CLI),
-              {QStringLiteral("extract"), QStringLiteral("-C"), QString::fromStdString(Folder),
-               QString::fromStdString(Archive)});
+    cli.start(QStringLiteral(KELVATAR_CLI), Arguments);
     if (!cli.waitForFinished(-1) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
-        qFatal("kelvatar-cli extract failed");
+        qFatal("kelvatar-cli %s failed", qPrintable(Arguments.join(' ')));
 }
+
+// Times Cli and then Window in each iteration, after Prepare; the iteration
+// time is the window's, and the counters give both and their ratio.
+void TimeAgainstCli(benchmark::State& State, const std::function<void()>& Prepare,
+                    const std::function<void()>& Cli, const std::function<void()>& Window) {
+    double cliTotal = 0, windowTotal = 0;
+    for (auto _ : State) {
+        Prepare();
+        const auto t0 = std::chrono::steady_clock::now();
+        Cli();
+        const auto t1 = std::chrono::steady_clock::now();
+        Window();
+        const auto t2 = std::chrono::steady_clock::now();
+        cliTotal += Seconds(t1 - t0);
+        windowTotal += Seconds(t2 - t1);
+        State.SetIterationTime(Seconds(t2 - t1));
+    }
+    const double n = double(State.iterations());
+    State.counters["cli_ms"] = cliTotal / n * 1000;
+    State.counters["window_ms"] = windowTotal / n * 1000;
+    State.counters["window/cli"] = windowTotal / cliTotal;
+}
+
+// A figure of this process from /proc/self/status, in KiB.
+long StatusKiB(const char* Field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(Field))
+            return line.mid(qsizetype(std::strlen(Field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Forgets the peak so far: the next VmHWM is the peak from now on.
+void ResetPeakMemory() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Run in a child process of its own: the memory that opening File takes, by
+// the bare reader or by the window showing it, as the peak above what the
+// process held before; printed in KiB.
+int MeasureMemory(const std::string& Mode, const std::string& File) {
+    const auto report = [](long Base) {
+        std::printf("%ld\n", StatusKiB("VmHWM:") - Base);
+        return 0;
+    };
+    if (Mode == "reader") {
+        ResetPeakMemory();
+        const long base = StatusKiB("VmRSS:");
+        TSprReader reader;
+        reader.OpenArchive(File);
+        return report(base);
+    }
+    TLoadedWindow window(File);
+    ResetPeakMemory();
+    const long base = StatusKiB("VmRSS:");
+    window.Load();
+    QCoreApplication::processEvents();
+    return report(base);
+}
+
+double ChildMemoryMiB(const char* Mode, const std::string& File) {
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--memory"), QString::fromLatin1(Mode), QString::fromStdString(File)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        qFatal("the memory measurement failed");
+    return child.readAllStandardOutput().trimmed().toDouble() / 1024;
+}
+
+// The iteration time is the window loading and drawing 1,000,000 entries; the
+// counters give kelvatar-cli list of the same archive (a whole process, its
+// output thrown away), timed in the same iteration, and the ratio; then the
+// memory of each, measured once in processes of their own.
+void BM_MillionAgainstCli(benchmark::State& State) {
+    const std::string& file = MillionArchive();
+    TLoadedWindow window(file);
+    TimeAgainstCli(
+        State, [] {},
+        [&] {
+            RunCli({QStringLiteral("list"), QString::fromStdString(file)});
+        },
+        [&] {
+            window.Load();
+            QCoreApplication::processEvents();
+        });
+    const double reader = ChildMemoryMiB("reader", file);
+    const double shown = ChildMemoryMiB("window", file);
+    State.counters["reader_MiB"] = reader;
+    State.counters["window_MiB"] = shown;
+    State.counters["window/reader_mem"] = shown / reader;
+}
+BENCHMARK(BM_MillionAgainstCli)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the filter box over 1,000,000 entries: the first letter
+// (every entry matches), a later one (a thousand match), and one after which
+// nothing matches. The iteration time is what the keystroke holds up typing
+// for; the search runs on its own thread, and the counter result_ms gives the
+// time until its result stands in the list, drawn.
+void BM_FilterKeystroke(benchmark::State& State) {
+    static const char* const Typed[] = {"d", "datei_123", "datei_123x"};
+    const QString typed = QString::fromLatin1(Typed[State.range(0)]);
+    TLoadedWindow window(MillionArchive());
+    window.Load();
+    QCoreApplication::processEvents();
+    double resultTotal = 0;
+    const auto settle = [] {
+        while (frmMain->Filtering())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : State) {
+        State.PauseTiming();
+        frmMain->edFilter->setText(typed.chopped(1));
+        settle();
+        State.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        frmMain->edFilter->setText(typed);
+        QCoreApplication::processEvents();
+        State.PauseTiming();
+        settle();
+        resultTotal += Seconds(std::chrono::steady_clock::now() - t0);
+        State.ResumeTiming();
+    }
+    State.SetLabel(typed.toStdString());
+    State.counters["matches"] = frmMain->Files().rowCount();
+    State.counters["result_ms"] = resultTotal / double(State.iterations()) * 1000;
+}
+BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The iteration time is the window's extract-all of the loaded archive, with
 // its panel, a label and bar update and a message-loop pass per entry; the
@@ -242,23 +446,17 @@ void BM_ExtractAllAgainstCli(benchmark::State& State) {
     window.Load();
     const std::filesystem::path cliOut = BenchDir().Path() / "cli-out";
     const std::filesystem::path windowOut = BenchDir().Path() / "window-out";
-    double cliTotal = 0, windowTotal = 0;
-    for (auto _ : State) {
-        std::filesystem::remove_all(cliOut);
-        std::filesystem::remove_all(windowOut);
-        const auto t0 = std::chrono::steady_clock::now();
-        CliExtract(file, cliOut.string());
-        const auto t1 = std::chrono::steady_clock::now();
-        window.ExtractAll(windowOut.string());
-        const auto t2 = std::chrono::steady_clock::now();
-        cliTotal += Seconds(t1 - t0);
-        windowTotal += Seconds(t2 - t1);
-        State.SetIterationTime(Seconds(t2 - t1));
-    }
-    const double n = double(State.iterations());
-    State.counters["cli_ms"] = cliTotal / n * 1000;
-    State.counters["window_ms"] = windowTotal / n * 1000;
-    State.counters["window/cli"] = windowTotal / cliTotal;
+    TimeAgainstCli(
+        State,
+        [&] {
+            std::filesystem::remove_all(cliOut);
+            std::filesystem::remove_all(windowOut);
+        },
+        [&] {
+            RunCli({QStringLiteral("extract"), QStringLiteral("-C"),
+                    QString::fromStdString(cliOut.string()), QString::fromStdString(file)});
+        },
+        [&] { window.ExtractAll(windowOut.string()); });
     State.counters["entries"] = frmMain->Reader().FileCount();
 }
 BENCHMARK(BM_ExtractAllAgainstCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -330,6 +528,8 @@ int main(int argc, char** argv) {
     application.SetUp();
     // The recent-files list of these runs stays out of the user's settings.
     TRegistry::SetStorageFolder(QString::fromStdString(BenchDir().File("registry")));
+    if (argc == 4 && std::string(argv[1]) == "--memory")
+        return MeasureMemory(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

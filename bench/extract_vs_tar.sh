@@ -12,7 +12,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench/kelvatar-bench-archive" tree "$work/bench.spr" "$work/tree" 20000 500
-tar -cf "$work/bench.tar" -C "$work/tree" .
+# The tar holds the files in the archive's order (it visits the 500 folders in
+# turn), so that both programs create the same files in the same order.
+"$build/kelvatar-cli" list "$work/bench.spr" | awk 'NF == 2 && $2 ~ /\// { print $2 }' >"$work/order"
+tar -cf "$work/bench.tar" -C "$work/tree" --no-recursion -T "$work/order"
 
 # Milliseconds of one command, run after the folder was prepared: empty, or
 # holding the tree already.

@@ -13,6 +13,7 @@ packages=(
     qt6-base-private-dev
     desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl shared-mime-info
     dpkg-dev groff-base
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -3,22 +3,66 @@
 #include "Cp1252.h"
 #include "Pictures.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t LongestNodeText = 255;
+
+} // namespace
+
+QString NodeText(std::string_view Name) {
+    // Windows-1252 has one byte per character, so the cut needs no care.
+    if (Name.size() <= LongestNodeText)
+        return QString::fromStdString(Cp1252ToUtf8(Name));
+    return QString::fromStdString(Cp1252ToUtf8(Name.substr(0, LongestNodeText - 1))) +
+           QChar(0x2026);
+}
+
 TDirNode::TDirNode(QTreeWidget* Tree, const QString& Text, const TImageList& Pictures)
     : QTreeWidgetItem(Tree, QStringList{Text}), FPictures(Pictures) {
     ShowPictures();
 }
 
 TDirNode::TDirNode(TDirNode* Parent, std::string Name)
-    : QTreeWidgetItem(QStringList{QString::fromStdString(Cp1252ToUtf8(Name))}),
-      FPictures(Parent->FPictures) {
+    : QTreeWidgetItem(QStringList{NodeText(Name)}), FPictures(Parent->FPictures),
+      FName(std::move(Name)) {
     ShowPictures();
     Parent->addChild(this);
-    Parent->FChildren.try_emplace(std::move(Name), this);
+    Parent->FChildren.try_emplace(FName, this);
+}
+
+std::string TDirNode::ArchivePath() const {
+    std::vector<const TDirNode*> chain;
+    for (const QTreeWidgetItem* node = this; node->parent() != nullptr; node = node->parent())
+        chain.push_back(static_cast<const TDirNode*>(node));
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += (*it)->FName;
+        path += '\\';
+    }
+    return path;
 }
 
 TDirNode* TDirNode::FindChild(std::string_view Name) const {
     const auto found = FChildren.find(Name);
     return found != FChildren.end() ? found->second : nullptr;
+}
+
+std::vector<std::int32_t> TDirNode::SubtreeEntries() const {
+    std::vector<std::int32_t> entries;
+    // Without recursion: a hostile archive may nest thousands of levels.
+    std::vector<const QTreeWidgetItem*> pending{this};
+    while (!pending.empty()) {
+        const auto* node = static_cast<const TDirNode*>(pending.back());
+        pending.pop_back();
+        if (node->FEntryList != nullptr)
+            entries.insert(entries.end(), node->FEntryList->begin(), node->FEntryList->end());
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(node->child(i));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 void TDirNode::SetImageIndex(int Index) {

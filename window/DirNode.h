@@ -21,8 +21,15 @@ class TDirNode : public QTreeWidgetItem {
     // The archive node, the tree's only top-level node.
     TDirNode(QTreeWidget* Tree, const QString& Text, const TImageList& Pictures);
     // A directory appended to Parent's children. Name is the directory's name
-    // as the archive holds it (Windows-1252); the node shows it decoded.
+    // as the archive holds it (Windows-1252); the node shows it decoded, and
+    // shortened when it is too long for a name on any disk.
     TDirNode(TDirNode* Parent, std::string Name);
+
+    // The directory's name as the archive holds it; empty for the archive node.
+    const std::string& Name() const { return FName; }
+    // The names from below the archive node down to this node, each followed
+    // by a backslash, as they begin the paths of the entries below it.
+    std::string ArchivePath() const;
 
     // The first child named Name, compared byte for byte, or none. A lookup
     // rather than a scan, so that a directory with many subdirectories does
@@ -32,6 +39,8 @@ class TDirNode : public QTreeWidgetItem {
 
     TEntryList* EntryList() const { return FEntryList; }
     void SetEntryList(TEntryList* List) { FEntryList = List; }
+    // The entries of this node and of every node below it, ascending.
+    std::vector<std::int32_t> SubtreeEntries() const;
 
     // The picture shown while the node is not selected, and while it is.
     int ImageIndex() const { return FImageIndex; }
@@ -39,18 +48,17 @@ class TDirNode : public QTreeWidgetItem {
     void SetImageIndex(int Index);
 
   private:
-    struct TNameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view Name) const {
-            return std::hash<std::string_view>{}(Name);
-        }
-    };
-
     void ShowPictures();
 
     const TImageList& FPictures;
+    std::string FName;
     TEntryList* FEntryList = nullptr;
     int FImageIndex = 0;
     int FSelectedIndex = 0;
-    std::unordered_map<std::string, TDirNode*, TNameHash, std::equal_to<>> FChildren;
+    // Keyed by the children's own names.
+    std::unordered_map<std::string_view, TDirNode*> FChildren;
 };
+
+// A node text of at most 255 bytes, the longest name a disk takes: a longer
+// name is cut, at a character's boundary, and ends in "…".
+QString NodeText(std::string_view Name);

@@ -1,13 +1,18 @@
 #include "Main.h"
 
 #include "Application.h"
-#include "Cp1252.h"
+#include "ArchiveTree.h"
 #include "Dialogs.h"
+#include "ExtractRun.h"
 #include "FileDrop.h"
+#include "FileListModel.h"
+#include "FilterBox.h"
+#include "FilterSearch.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
 #include "ProgressLabel.h"
+#include "RunPanel.h"
 #include "SprReader.h"
 #include "StatusBar.h"
 #include "TreeLines.h"
@@ -16,17 +21,23 @@
 #include "adpMRU.h"
 
 #include <QCloseEvent>
-#include <QCollator>
 #include <QCoreApplication>
-#include <QFrame>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStyle>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -95,23 +106,17 @@ QString ArchiveNodeText(const QString& FileName) {
     return FileName.mid(last + 1);
 }
 
+// Milliseconds between the message-loop passes of a load: a frame at 60 Hz.
+constexpr qint64 LoadPassInterval = 16;
+
 const QString NoArchiveText = QStringLiteral("Bitte zuerst eine Archivdatei öffnen.");
 
-constexpr int ExtractPanelHeight = 89;
-// An entry that takes long enough to write for its name to be read.
-constexpr std::uint32_t LargeEntrySize = 256 * 1024;
-
-// The progress panel centred on the window's outer size (frame, caption and
-// menu bar included) but placed in client coordinates, so it sits a little
-// right of and below the client area's centre. The division truncates
-// toward zero: a panel one pixel wider than the window starts at 0.
-QPoint ExtractPanelPlace(QSize Outer, QSize Panel) {
-    return {(Outer.width() - Panel.width()) / 2, (Outer.height() - Panel.height()) / 2};
-}
-
-QString Decoded(std::string_view Bytes) {
-    return QString::fromStdString(Cp1252ToUtf8(Bytes));
-}
+// Columns of the file list: width and minimum width.
+struct TColumnWidth {
+    int Width, Minimum;
+};
+constexpr TColumnWidth ColumnWidths[TFileListModel::ColumnCount] = {{300, 50}, {80, 20}, {80, 20},
+                                                                    {70, 20},  {90, 20}, {200, 20}};
 
 // Suspends a widget's drawing until it goes out of scope.
 class TDrawingSuspended {
@@ -131,7 +136,7 @@ class TDrawingSuspended {
 } // namespace
 
 // A command that runs message-loop passes: what would unload the archive or
-// start the same command again is unavailable meanwhile, and a close
+// start the same kind of command again is unavailable meanwhile, and a close
 // requested meanwhile takes effect once the command has returned.
 class TfrmMain::TPassScope {
   public:
@@ -205,56 +210,54 @@ void TfrmMain::CreateComponents() {
     tvDirectories->setSortingEnabled(false);
     tvDirectories->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvDirectories->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvDirectories->setContextMenuPolicy(Qt::CustomContextMenu);
     // Hot tracking: the node under the mouse is highlighted.
     tvDirectories->setMouseTracking(true);
     tvDirectories->viewport()->setAttribute(Qt::WA_Hover);
 
-    lvFiles = new QTreeWidget(client);
+    pnFiles = new QWidget(client);
+    pnFiles->setObjectName(QStringLiteral("pnFiles"));
+    edFilter = new TFilterBox(pnFiles);
+    edFilter->setObjectName(QStringLiteral("edFilter"));
+    lvFiles = new QTreeView(pnFiles);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setColumnCount(2);
-    lvFiles->setHeaderLabels({QStringLiteral("Dateiname"), QStringLiteral("Größe")});
-    lvFiles->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    FFiles =
+        new TFileListModel(imFolders.Icon(1, 1), style()->standardIcon(QStyle::SP_FileIcon), this);
+    lvFiles->setModel(FFiles);
     lvFiles->setRootIsDecorated(false);
     lvFiles->setItemsExpandable(false);
     lvFiles->setUniformRowHeights(true);
     lvFiles->setAllColumnsShowFocus(true);
-    lvFiles->setSortingEnabled(false);
     lvFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* header = lvFiles->header();
-    header->setSectionsClickable(false);
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    KeepMinimumWidths(header, {50, 20});
-    header->resizeSection(0, 300);
-    header->resizeSection(1, 80);
+    std::vector<int> minimums;
+    for (int column = 0; column < TFileListModel::ColumnCount; ++column) {
+        header->resizeSection(column, ColumnWidths[column].Width);
+        minimums.push_back(ColumnWidths[column].Minimum);
+    }
+    KeepMinimumWidths(header, minimums);
+    // A click on a header sorts by its column, a second click reverses; the
+    // files stand by name until then.
+    header->setSortIndicator(TFileListModel::ColName, Qt::AscendingOrder);
+    lvFiles->setSortingEnabled(true);
+    lvFiles->setColumnHidden(TFileListModel::ColFolder, true);
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->SetOptions(TFileDialog::ofOverwritePrompt | TFileDialog::ofHideReadOnly |
                             TFileDialog::ofPathMustExist | TFileDialog::ofEnableSizing);
 
-    pnExtract = new QFrame(client);
+    pnExtract = new TRunPanel(client);
     pnExtract->setObjectName(QStringLiteral("pnExtract"));
-    pnExtract->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnExtract->setLineWidth(1);
-    pnExtract->setAutoFillBackground(true);
-    pnExtract->setGeometry(240, 184, 281, 89);
-    pnExtract->hide();
-    pbProgress = new QProgressBar(pnExtract);
-    pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->setGeometry(24, 32, 241, 16);
-    pbProgress->setRange(0, 100);
-    pbProgress->setValue(0);
-    pbProgress->setTextVisible(false);
-    lbExtract = new TProgressLabel(pnExtract);
-    lbExtract->setObjectName(QStringLiteral("lbExtract"));
-    lbExtract->setGeometry(16, 8, 257, 13);
-    btCancel = new QPushButton(QStringLiteral("Abbrechen"), pnExtract);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setGeometry(103, 56, 75, 25);
+    pbProgress = pnExtract->pbProgress;
+    lbExtract = pnExtract->lbExtract;
+    btCancel = pnExtract->btCancel;
 
     tvDirectories->setIconSize(imFolders.Picture(0).size());
 
@@ -287,6 +290,13 @@ void TfrmMain::CreateComponents() {
     adpMRU1->SetName(QStringLiteral("adpMRU1"));
 
     Erneutffnen1 = menuItem("Erneutffnen1", QStringLiteral("Erneut öffnen"));
+    Auswahl1 = menuItem("Auswahl1", QStringLiteral("Auswahl..."));
+    pmFiles = menuItem("pmFiles", QString());
+    Auswahlentpacken1 = menuItem("Auswahlentpacken1", QStringLiteral("Auswahl entpacken..."));
+    pmDirectories = menuItem("pmDirectories", QString());
+    Ordnerentpacken1 = menuItem("Ordnerentpacken1", QStringLiteral("Ordner entpacken..."));
+    FFilterKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    FFilterSearch = new TFilterSearch(this);
 }
 
 void TfrmMain::ArrangeComponents() {
@@ -303,9 +313,18 @@ void TfrmMain::ArrangeComponents() {
     Datei1->Add(Beenden1);
     Extract1->Add(Selectedfile1);
     Extract1->Add(Allfiles1);
+    Extract1->Add(Auswahl1);
     Help1->Add(AboutKelvatar1);
     for (TMenuItem* menu : {Datei1, Extract1, Help1})
         MainMenu1->addAction(menu->Action());
+    pmFiles->Add(Auswahlentpacken1);
+    pmDirectories->Add(Ordnerentpacken1);
+
+    auto* files = new QVBoxLayout(pnFiles);
+    files->setContentsMargins(0, 0, 0, 0);
+    files->setSpacing(0);
+    files->addWidget(edFilter);
+    files->addWidget(lvFiles);
 
     // The tree keeps its width when the window is resized; the list takes the
     // rest and keeps at least SplitterMinSize.
@@ -313,12 +332,12 @@ void TfrmMain::ArrangeComponents() {
     Splitter1->setOpaqueResize(true);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(tvDirectories);
-    Splitter1->addWidget(lvFiles);
+    Splitter1->addWidget(pnFiles);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setCollapsible(0, true);
     tvDirectories->setMinimumWidth(SplitterMinSize + 1);
-    lvFiles->setMinimumWidth(SplitterMinSize);
+    pnFiles->setMinimumWidth(SplitterMinSize);
     Splitter1->setSizes({TreeWidth, ClientWidth - TreeWidth - Splitter1->handleWidth()});
 
     auto* layout = new QVBoxLayout(centralWidget());
@@ -327,9 +346,10 @@ void TfrmMain::ArrangeComponents() {
     layout->addWidget(Splitter1);
     pnExtract->raise();
 
-    // Focus goes from the tree to the list, and on to Cancel while the panel
-    // is shown.
-    setTabOrder(tvDirectories, lvFiles);
+    // Focus goes from the tree to the filter box and the list, and on to
+    // Cancel while the panel is shown.
+    setTabOrder(tvDirectories, edFilter);
+    setTabOrder(edFilter, lvFiles);
     setTabOrder(lvFiles, btCancel);
 
     resize(ClientWidth, menuBar()->sizeHint().height() + ClientHeight);
@@ -366,6 +386,9 @@ void TfrmMain::BindEvents() {
     Beenden1->SetOnClick(command(&TfrmMain::Beenden1Click));
     Selectedfile1->SetOnClick(command(&TfrmMain::Selectedfile1Click));
     Allfiles1->SetOnClick(command(&TfrmMain::Allfiles1Click));
+    Auswahl1->SetOnClick(command(&TfrmMain::Auswahl1Click));
+    Auswahlentpacken1->SetOnClick(command(&TfrmMain::Auswahl1Click));
+    Ordnerentpacken1->SetOnClick(command(&TfrmMain::Ordnerentpacken1Click));
     AboutKelvatar1->SetOnClick(command(&TfrmMain::AboutKelvatar1Click));
     connect(btCancel, &QPushButton::clicked, this,
             [this] { RunCommand([&] { btCancelClick(); }); });
@@ -373,36 +396,71 @@ void TfrmMain::BindEvents() {
             [this](QTreeWidgetItem* Current) {
                 RunCommand([&] { tvDirectoriesChange(tvDirectories, Current); });
             });
-    // The list's double-click: see eventFilter.
+    connect(tvDirectories, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        FContextNode = static_cast<TDirNode*>(tvDirectories->itemAt(At));
+        if (FContextNode != nullptr)
+            pmDirectories->Action()->menu()->exec(tvDirectories->viewport()->mapToGlobal(At));
+        FContextNode = nullptr;
+    });
+    connect(lvFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        pmFiles->Action()->menu()->exec(lvFiles->viewport()->mapToGlobal(At));
+    });
+    connect(edFilter, &QLineEdit::textChanged, this,
+            [this](const QString& Text) { RunCommand([&] { edFilterChange(Text); }); });
+    connect(FFilterSearch, &TFilterSearch::Found, this,
+            [this](const std::vector<std::int32_t>& Entries) {
+                RunCommand([&] { ShowFound(Entries); });
+            });
+    connect(FFilterKey, &QShortcut::activated, this, [this] {
+        edFilter->setFocus(Qt::ShortcutFocusReason);
+        edFilter->selectAll();
+    });
+    // The list's double-click and Enter: see eventFilter.
     lvFiles->viewport()->installEventFilter(this);
+    lvFiles->installEventFilter(this);
 }
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
-    // A double-click anywhere in the list runs "Gewählte Datei...", also
-    // where there is no item (which refuses when nothing is loaded); Qt's
-    // itemDoubleClicked fires on items only.
-    if (Watched == lvFiles->viewport() && Event->type() == QEvent::MouseButtonDblClick)
-        RunCommand([this] { Selectedfile1Click(); });
+    // A double-click anywhere in the list acts on the row under it, and where
+    // there is none runs "Gewählte Datei..." (which refuses when nothing is
+    // loaded); Qt's doubleClicked fires on rows only.
+    if (Watched == lvFiles->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
+        const int row = lvFiles->indexAt(at).row();
+        RunCommand([&] { lvFilesActivate(row); });
+        return true;
+    }
+    // Enter acts like a double-click on the current row. Qt's activated
+    // would come on a single click too with some styles.
+    if (Watched == lvFiles && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const int row = lvFiles->currentIndex().row();
+            RunCommand([&] { lvFilesActivate(row); });
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TfrmMain::FormCreate() {
     FArchiveLoaded = false;
     FReader = std::make_unique<TSprReader>();
+    FFiles->SetReader(FReader.get());
     // An unknown packing method is told in the plain message box, and the
-    // extraction goes on. During extract-all the panel behind the box names
-    // the entry.
+    // extraction goes on. During a run the panel behind the box names the
+    // entry.
     FReader->OnNotice = [this](int, const std::string& Message) {
         lbExtract->ShowNow();
         ShowMessage(QString::fromStdString(Message));
     };
-    FReader->OnSkip = [this](int, TSprSkipReason) { ++FSkipped; };
     FRecentAvailable = Erneutffnen1->Count() > 0;
     UpdateCommands();
 }
 
 void TfrmMain::FormDestroy() {
     UnloadArchive();
+    FFiles->SetReader(nullptr);
     FReader.reset();
 }
 
@@ -448,27 +506,42 @@ void TfrmMain::UpdateCommands() {
     ffnen1->SetEnabled(!inPasses);
     Erneutffnen1->SetEnabled(FRecentAvailable && !inPasses);
     // A second run would share the panel with the first.
-    Allfiles1->SetEnabled(FPasses != TPasses::ExtractAll);
+    const bool running = FPasses == TPasses::Extract;
+    for (TMenuItem* run : {Allfiles1, Auswahl1, Auswahlentpacken1, Ordnerentpacken1})
+        run->SetEnabled(!running);
 }
 
 void TfrmMain::LoadArchive(const QString& FileName) {
     TPassScope passes(*this, TPasses::Load);
     UnloadArchive();
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen..."));
-    FReader->OpenArchive(FileName.toStdString());
+    try {
+        FReader->OpenArchive(FileName.toStdString());
+    } catch (...) {
+        // Not "Archiv wird geladen..." on and on beside an empty list.
+        StatusBar1->SetSimpleText(QStringLiteral("Kein Archiv geöffnet"));
+        throw;
+    }
 
     TDrawingSuspended treeSuspended(tvDirectories);
     auto* archiveNode = new TDirNode(tvDirectories, ArchiveNodeText(FileName), imFolders);
+    TArchiveTree tree(*FReader, archiveNode);
     const int count = FReader->FileCount();
     const QString countText = QString::number(count);
+    QElapsedTimer sincePass;
     for (int i = 0; i < count; ++i) {
         if (i % 100 == 0)
             StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen... (%1/%2)")
                                           .arg(QString::number(i), countText));
-        TDirNode* node = ForceDirNode(archiveNode, FReader->GetFilePath(i));
+        TDirNode* node = tree.NodeOf(i);
         if (node->EntryList() == nullptr) {
             node->SetEntryList(FEntryLists.emplace_back(std::make_unique<TEntryList>()).get());
-            QCoreApplication::processEvents();
+            // A pass costs more than placing a hundred entries; one a frame
+            // keeps the window as responsive as one per directory would.
+            if (!sincePass.isValid() || sincePass.elapsed() >= LoadPassInterval) {
+                sincePass.start();
+                QCoreApplication::processEvents();
+            }
         }
         node->EntryList()->push_back(i);
     }
@@ -477,16 +550,38 @@ void TfrmMain::LoadArchive(const QString& FileName) {
 
     if (tvDirectories->isVisible() && tvDirectories->isEnabled())
         tvDirectories->setFocus();
+    // The tree may have made the archive node current as soon as it was
+    // added; the list then shows the folders placed by that time.
+    const bool currentEarly = tvDirectories->currentItem() == archiveNode;
     tvDirectories->setCurrentItem(archiveNode);
+    if (currentEarly)
+        tvDirectoriesChange(tvDirectories, archiveNode);
     ShowFileCount();
     adpMRU1->AddItem(FileName);
     FRecentAvailable = true;
     UpdateCommands();
     FArchiveLoaded = true;
+    ShowArchiveDamage(FileName);
 }
 
+void TfrmMain::ShowArchiveDamage(const QString& FileName) {
+    const std::vector<std::string>& damage = FReader->ArchiveDamage();
+    if (damage.empty())
+        return;
+    QString text = QStringLiteral("Das Archiv „%1“ ist beschädigt:\n").arg(FileName);
+    for (const std::string& reason : damage)
+        text += QStringLiteral("– ") + QString::fromStdString(reason) + QLatin1Char('\n');
+    text += QStringLiteral("Angezeigt wird, was sich davon lesen lässt.");
+    ShowWarning(text);
+}
+
+// The list reads its rows from the reader, so it is emptied with the archive.
 void TfrmMain::UnloadArchive() {
     FArchiveLoaded = false;
+    // The search reads the tables that are about to go.
+    EndFilter();
+    FFiles->Clear();
+    lvFiles->setColumnHidden(TFileListModel::ColFolder, true);
     FReader->CloseArchive();
     TDrawingSuspended treeSuspended(tvDirectories);
     FEntryLists.clear();
@@ -497,59 +592,59 @@ void TfrmMain::ShowFileCount() {
     StatusBar1->SetSimpleText(QStringLiteral("%1 Dateien").arg(FReader->FileCount()));
 }
 
-TDirNode* TfrmMain::ForceDirNode(TDirNode* Node, std::string_view Path) {
-    for (auto slash = Path.find('\\'); slash != std::string_view::npos; slash = Path.find('\\')) {
-        const std::string_view name = Path.substr(0, slash);
-        Path.remove_prefix(slash + 1);
-        TDirNode* child = FindChildNode(Node, name);
-        Node = child != nullptr ? child : new TDirNode(Node, std::string(name));
-    }
-    return Node;
-}
-
-TDirNode* TfrmMain::FindChildNode(TDirNode* Node, std::string_view Name) const {
-    return Node->FindChild(Name);
-}
-
 void TfrmMain::tvDirectoriesChange(QObject*, QTreeWidgetItem* Item) {
     // The tree reports no node while it is cleared; the list stays as it is.
     auto* node = static_cast<TDirNode*>(Item);
     if (node == nullptr)
         return;
     node->SetImageIndex(node->isExpanded() && node->childCount() > 0 ? 0 : 1);
+    // A folder chosen in the tree ends a filter.
+    EndFilter();
+    ShowFolder(node);
+}
 
+void TfrmMain::ShowFolder(TDirNode* Node) {
     TDrawingSuspended listSuspended(lvFiles);
-    lvFiles->clear();
-    const TEntryList* entries = node->EntryList();
-    if (entries == nullptr)
+    lvFiles->setColumnHidden(TFileListModel::ColFolder, true);
+    FFiles->ShowFolder(Node);
+}
+
+void TfrmMain::edFilterChange(const QString& Text) {
+    if (!FReader->IsOpen())
         return;
-
-    struct TRow {
-        QString Caption;
-        QCollatorSortKey Key;
-        std::int32_t Index;
-    };
-    const QCollator collator;
-    std::vector<TRow> rows;
-    rows.reserve(entries->size());
-    for (const std::int32_t e : *entries) {
-        QString caption = Decoded(GetNamePart(FReader->GetFilePath(e)));
-        QCollatorSortKey key = collator.sortKey(caption);
-        rows.push_back({std::move(caption), std::move(key), e});
+    if (Text.isEmpty()) {
+        FFilterSearch->Stop();
+        ShowFolder(static_cast<TDirNode*>(tvDirectories->currentItem()));
+        return;
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const TRow& A, const TRow& B) { return A.Key.compare(B.Key) < 0; });
+    FFilterSearch->Start(*FReader, Text);
+}
 
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(rows.size()));
-    for (TRow& row : rows) {
-        auto* item = new QTreeWidgetItem(
-            QStringList{std::move(row.Caption), QString::number(FReader->GetFileSize(row.Index))});
-        item->setData(0, Qt::UserRole, row.Index);
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        items.push_back(item);
+void TfrmMain::ShowFound(const std::vector<std::int32_t>& Entries) {
+    TDrawingSuspended listSuspended(lvFiles);
+    FFiles->ShowEntries(Entries, true);
+    lvFiles->setColumnHidden(TFileListModel::ColFolder, false);
+}
+
+void TfrmMain::EndFilter() {
+    FFilterSearch->Stop();
+    const QSignalBlocker quiet(edFilter);
+    edFilter->clear();
+}
+
+bool TfrmMain::Filtering() const {
+    return FFilterSearch->Busy();
+}
+
+void TfrmMain::lvFilesActivate(int Row) {
+    TDirNode* folder = FFiles->FolderAt(Row);
+    if (folder == nullptr) {
+        Selectedfile1Click();
+        return;
     }
-    lvFiles->addTopLevelItems(items);
+    tvDirectories->setCurrentItem(folder);
+    tvDirectories->scrollToItem(folder);
+    lvFiles->setCurrentIndex(FFiles->index(0, 0));
 }
 
 void TfrmMain::Selectedfile1Click() {
@@ -560,8 +655,43 @@ void TfrmMain::Allfiles1Click() {
     ExtractAllFiles();
 }
 
+void TfrmMain::Auswahl1Click() {
+    ExtractSelection();
+}
+
+void TfrmMain::Ordnerentpacken1Click() {
+    ExtractFolder(FContextNode != nullptr ? FContextNode
+                                          : static_cast<TDirNode*>(tvDirectories->currentItem()));
+}
+
 void TfrmMain::btCancelClick() {
-    FCancelled = true;
+    pnExtract->Cancel();
+}
+
+std::int32_t TfrmMain::SelectedFile() const {
+    const QModelIndex current = lvFiles->currentIndex();
+    if (lvFiles->selectionModel()->isRowSelected(current.row()) &&
+        FFiles->EntryAt(current.row()) >= 0)
+        return FFiles->EntryAt(current.row());
+    for (const QModelIndex& row : lvFiles->selectionModel()->selectedRows())
+        if (FFiles->EntryAt(row.row()) >= 0)
+            return FFiles->EntryAt(row.row());
+    return -1;
+}
+
+std::vector<std::int32_t> TfrmMain::SelectedEntries() const {
+    std::vector<std::int32_t> entries;
+    for (const QModelIndex& row : lvFiles->selectionModel()->selectedRows()) {
+        if (const TDirNode* folder = FFiles->FolderAt(row.row())) {
+            const std::vector<std::int32_t> below = folder->SubtreeEntries();
+            entries.insert(entries.end(), below.begin(), below.end());
+        } else if (const std::int32_t entry = FFiles->EntryAt(row.row()); entry >= 0) {
+            entries.push_back(entry);
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
 }
 
 void TfrmMain::ExtractSelectedFile() {
@@ -569,19 +699,20 @@ void TfrmMain::ExtractSelectedFile() {
         ShowMessage(NoArchiveText);
         return;
     }
-    const QList<QTreeWidgetItem*> selected = lvFiles->selectedItems();
-    if (selected.isEmpty())
+    const std::int32_t index = SelectedFile();
+    if (index < 0)
         return;
-    const int index = selected.first()->data(0, Qt::UserRole).toInt();
-    SaveDialog1->SetFileName(Decoded(GetNamePart(FReader->GetFilePath(index))));
+    SaveDialog1->SetFileName(Decoded(ShownName(*FReader, index)));
     if (!SaveDialog1->Execute())
         return;
-    StatusBar1->SetSimpleText(QStringLiteral("Extracting ") + Decoded(FReader->GetFilePath(index)) +
+    const QString fileName = SaveDialog1->FileName();
+    StatusBar1->SetSimpleText(QStringLiteral("Extracting ") + Decoded(FReader->DisplayPath(index)) +
                               QStringLiteral("..."));
     // Shown now: no message-loop pass runs until the file is written.
     StatusBar1->repaint();
+    TRunReport report(*FReader);
     try {
-        FReader->ExtractFile(index, SaveDialog1->FileName().toStdString());
+        FReader->ExtractFile(index, fileName.toStdString());
     } catch (...) {
         // The error ends the command, but the status line need not go on
         // claiming that it extracts.
@@ -589,6 +720,13 @@ void TfrmMain::ExtractSelectedFile() {
         throw;
     }
     ShowFileCount();
+    TSprExtractSummary summary;
+    summary.Total = summary.Written = 1;
+    summary.Bytes = std::uint64_t(QFileInfo(fileName).size());
+    summary.Damaged = report.Damaged();
+    StatusBar1->ShowNotice(RunSummaryText(summary, QFileInfo(fileName).absolutePath()));
+    if (const QString problems = RunProblemsText(*FReader, report.Problems()); !problems.isEmpty())
+        ShowMessage(problems);
 }
 
 void TfrmMain::ExtractAllFiles() {
@@ -598,56 +736,69 @@ void TfrmMain::ExtractAllFiles() {
     }
     if (!PBFolderDialog1->Execute() || PBFolderDialog1->Folder().isEmpty())
         return;
-    FCancelled = false;
-    FSkipped = 0;
-    lbExtract->SetCaption(QString());
-    pbProgress->setMinimum(0);
-    pbProgress->setMaximum(FReader->FileCount());
-    pbProgress->setValue(0);
-    pnExtract->resize(pnExtract->width(), ExtractPanelHeight);
-    pnExtract->move(ExtractPanelPlace(frmMain->frameGeometry().size(), pnExtract->size()));
-    pnExtract->show();
-    FReader->OnProgress = [this](TSprReader* Sender, int, const std::string& FileName) {
-        return ExtractProgress(Sender, FileName);
-    };
+    const QString folder = PBFolderDialog1->Folder();
+    RunExtraction(FReader->FileCount(), folder,
+                  [&] { return FReader->ExtractAll(folder.toStdString()); });
+}
 
-    TPassScope passes(*this, TPasses::ExtractAll);
+void TfrmMain::ExtractSelection() {
+    if (!FArchiveLoaded) {
+        ShowMessage(NoArchiveText);
+        return;
+    }
+    const std::vector<std::int32_t> entries = SelectedEntries();
+    if (entries.empty())
+        return;
+    if (!PBFolderDialog1->Execute() || PBFolderDialog1->Folder().isEmpty())
+        return;
+    const QString folder = PBFolderDialog1->Folder();
+    // Below the folder shown; a filter's result keeps the whole paths.
+    TSprExtractOptions options;
+    if (const TDirNode* shown = FFiles->Folder())
+        options.StripPrefix = shown->ArchivePath();
+    const std::vector<int> indices(entries.begin(), entries.end());
+    RunExtraction(int(indices.size()), folder,
+                  [&] { return FReader->ExtractEntries(indices, folder.toStdString(), options); });
+}
+
+void TfrmMain::ExtractFolder(TDirNode* Node) {
+    if (!FArchiveLoaded) {
+        ShowMessage(NoArchiveText);
+        return;
+    }
+    if (Node == nullptr)
+        return;
+    if (!PBFolderDialog1->Execute() || PBFolderDialog1->Folder().isEmpty())
+        return;
+    const QString folder = PBFolderDialog1->Folder();
+    // The folder itself lands in the chosen one, with everything below it.
+    TSprExtractOptions options;
+    if (const auto* parent = static_cast<const TDirNode*>(Node->parent()))
+        options.StripPrefix = parent->ArchivePath();
+    const std::vector<std::int32_t> entries = Node->SubtreeEntries();
+    const std::vector<int> indices(entries.begin(), entries.end());
+    RunExtraction(int(indices.size()), folder,
+                  [&] { return FReader->ExtractEntries(indices, folder.toStdString(), options); });
+}
+
+void TfrmMain::RunExtraction(int Total, const QString& Folder,
+                             const std::function<TSprExtractSummary()>& Extract) {
+    TPassScope passes(*this, TPasses::Extract);
+    TExtractRun run(*FReader, *pnExtract);
+    StatusBar1->SetSimpleText(
+        QStringLiteral("Entpacken nach %1 ...").arg(QDir::toNativeSeparators(Folder)));
+    TSprExtractSummary summary;
     try {
-        FReader->ExtractAll(PBFolderDialog1->Folder().toStdString());
+        summary = run.Run(Total, frmMain->frameGeometry().size(), Extract);
     } catch (...) {
         // The error ends the run; the window is not left half-way.
-        pnExtract->hide();
         ShowFileCount();
         throw;
     }
-    pnExtract->hide();
+    ShowFileCount();
+    StatusBar1->ShowNotice(RunSummaryText(summary, Folder));
     // Still inside the run's scope, so that a close asked for meanwhile
     // waits for the box as well.
-    if (FSkipped == 1)
-        ShowMessage(QStringLiteral(
-            "1 Eintrag wurde nicht entpackt, weil sein Pfad auf keine Datei im Zielordner führt."));
-    else if (FSkipped > 1)
-        ShowMessage(
-            QStringLiteral(
-                "%1 Einträge wurden nicht entpackt, weil ihr Pfad auf keine Datei im Zielordner "
-                "führt.")
-                .arg(FSkipped));
-}
-
-bool TfrmMain::ExtractProgress(TSprReader*, const std::string& FileName) {
-    // The entries come in ascending order from 0, one callback each: the
-    // bar's position is the index of the entry about to be written.
-    const int index = pbProgress->value();
-    lbExtract->SetCaption(Decoded(FileName));
-    // A large entry's name stays up while it is written.
-    if (FReader->GetFileSize(index) >= LargeEntrySize)
-        lbExtract->ShowNow();
-    pbProgress->setValue(index + 1);
-    QCoreApplication::processEvents();
-    return FCancelled;
-}
-
-std::string GetNamePart(std::string_view Path) {
-    const auto slash = Path.rfind('\\');
-    return std::string(slash == std::string_view::npos ? Path : Path.substr(slash + 1));
+    if (const QString problems = RunProblemsText(*FReader, run.Problems()); !problems.isEmpty())
+        ShowMessage(problems);
 }

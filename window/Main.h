@@ -1,33 +1,43 @@
-// The main window: menus, directory tree, file list, status line, the hidden
-// progress panel and the dialogs, and the commands behind them.
+// The main window: menus, directory tree, filter box and file list, status
+// line, the hidden progress panel and the dialogs; it lays them out and wires
+// the commands. The list's rows, the extraction runs and the filter live in
+// files of their own.
 #pragma once
 
 #include "Component.h"
 #include "DirNode.h"
+#include "EntryNames.h"
 #include "Pictures.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-class QFrame;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QSplitter;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFileListModel;
+class TFilterBox;
+class TFilterSearch;
 class TMenuItem;
 class TOpenDialog;
 class TProgressLabel;
 class TPBFolderDialog;
+class TRunPanel;
 class TSaveDialog;
 class TSprReader;
 class TStatusBar;
 class TadpMRU;
+struct TSprExtractSummary;
 
 class TfrmMain : public QMainWindow, public TComponent {
     Q_OBJECT
@@ -42,9 +52,9 @@ class TfrmMain : public QMainWindow, public TComponent {
     TMenuItem* N1;
     TMenuItem* Beenden1;
     QTreeWidget* tvDirectories;
-    QTreeWidget* lvFiles;
+    QTreeView* lvFiles;
     TSaveDialog* SaveDialog1;
-    QFrame* pnExtract;
+    TRunPanel* pnExtract;
     QProgressBar* pbProgress;
     TProgressLabel* lbExtract;
     QPushButton* btCancel;
@@ -60,10 +70,27 @@ class TfrmMain : public QMainWindow, public TComponent {
     TPBFolderDialog* PBFolderDialog1;
     TadpMRU* adpMRU1;
     TMenuItem* Erneutffnen1;
+    // "Entpacken → Auswahl...": the selected files and folders.
+    TMenuItem* Auswahl1;
+    // The filter box above the list, and the list's right-hand part.
+    TFilterBox* edFilter;
+    QWidget* pnFiles;
+    // The context menus of the list and of the tree.
+    TMenuItem* pmFiles;
+    TMenuItem* Auswahlentpacken1;
+    TMenuItem* pmDirectories;
+    TMenuItem* Ordnerentpacken1;
 
     // True once an archive has been loaded completely.
     bool ArchiveLoaded() const { return FArchiveLoaded; }
     const TSprReader& Reader() const { return *FReader; }
+    // The rows of lvFiles.
+    TFileListModel& Files() const { return *FFiles; }
+    // The entries of the selected rows, those of a folder's row with every
+    // entry below it; ascending.
+    std::vector<std::int32_t> SelectedEntries() const;
+    // The filter box's search runs; its result is not in the list yet.
+    bool Filtering() const;
 
     // Opens FileName as "Öffnen" does with the file chosen in its dialog, an
     // error ending in the error box. Does nothing while "Öffnen" is
@@ -78,7 +105,7 @@ class TfrmMain : public QMainWindow, public TComponent {
   private:
     class TPassScope;
     // The command whose message-loop passes are running.
-    enum class TPasses { None, Load, ExtractAll };
+    enum class TPasses { None, Load, Extract };
 
     void CreateComponents();
     void ArrangeComponents();
@@ -96,23 +123,42 @@ class TfrmMain : public QMainWindow, public TComponent {
     void tvDirectoriesChange(QObject* Sender, QTreeWidgetItem* Node);
     void Selectedfile1Click();
     void Allfiles1Click();
+    void Auswahl1Click();
+    void Ordnerentpacken1Click();
     void btCancelClick();
+    // A double-click or Enter on a row: a folder opens, a file is extracted.
+    void lvFilesActivate(int Row);
+    void edFilterChange(const QString& Text);
+    void ShowFound(const std::vector<std::int32_t>& Entries);
+    // Empties the filter box without searching, and stops a search.
+    void EndFilter();
 
     void LoadArchive(const QString& FileName);
     void UnloadArchive();
     void ShowFileCount();
-    TDirNode* ForceDirNode(TDirNode* Node, std::string_view Path);
-    TDirNode* FindChildNode(TDirNode* Node, std::string_view Name) const;
+    void ShowArchiveDamage(const QString& FileName);
+    void ShowFolder(TDirNode* Node);
 
     void ExtractSelectedFile();
     void ExtractAllFiles();
-    bool ExtractProgress(TSprReader* Sender, const std::string& FileName);
+    void ExtractSelection();
+    void ExtractFolder(TDirNode* Node);
+    // Runs one of the reader's runs over Total entries into Folder with the
+    // progress panel, then sums it up.
+    void RunExtraction(int Total, const QString& Folder,
+                       const std::function<TSprExtractSummary()>& Extract);
+    // The file a single-file extraction takes: the current row's, or the
+    // first selected one's; -1 when no file is selected.
+    std::int32_t SelectedFile() const;
 
     // Open and "Erneut öffnen" are unavailable while a command runs
-    // message-loop passes, "Alle Dateien..." while extract-all runs them.
+    // message-loop passes, the runs over many entries while one of them does.
     void UpdateCommands();
 
     std::unique_ptr<TSprReader> FReader;
+    TFileListModel* FFiles;
+    TFilterSearch* FFilterSearch;
+    QShortcut* FFilterKey;
     bool FArchiveLoaded = false;
     // The entry lists hung on the tree's nodes.
     std::vector<std::unique_ptr<TEntryList>> FEntryLists;
@@ -121,16 +167,9 @@ class TfrmMain : public QMainWindow, public TComponent {
     TPasses FPasses = TPasses::None;
     // The window was asked to close during such a command.
     bool FCloseRequested = false;
-    // Cancel was clicked since the current (or last) extract-all started.
-    bool FCancelled = false;
-    // Entries of the current extract-all not written because their path
-    // would leave the folder.
-    int FSkipped = 0;
+    // The node whose context menu is open.
+    TDirNode* FContextNode = nullptr;
 };
 
 // The window, once it has been created.
 extern TfrmMain* frmMain;
-
-// The characters after the last backslash of Path; all of Path when it holds
-// none, empty when it ends with one.
-std::string GetNamePart(std::string_view Path);

@@ -6,6 +6,10 @@ void ShowMessage(const QString& Text) {
     UiPrompts().ShowMessage(Text);
 }
 
+void ShowWarning(const QString& Text) {
+    UiPrompts().ShowWarning(Text);
+}
+
 void ShowError(const QString& Text) {
     UiPrompts().ShowError(ErrorBoxText(Text));
 }

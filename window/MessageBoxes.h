@@ -6,6 +6,9 @@
 // The plain message box: the application's own notices.
 void ShowMessage(const QString& Text);
 
+// A warning, such as the damage found in an archive just opened.
+void ShowWarning(const QString& Text);
+
 // The application error box, for an error that escaped a command. Its text is
 // ErrorBoxText(Text).
 void ShowError(const QString& Text);

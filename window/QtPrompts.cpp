@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -32,6 +33,67 @@ class TQtFileDialog : public QFileDialog {
 
   private:
     bool FPathMustExist;
+};
+
+// Qt's folder dialog prefers the folders selected in its list to the name
+// typed in its box, and its completer selects what matches on the way while
+// a path is typed; so a folder typed again after a warning once came back as
+// "/", and "Alle Dateien..." wrote into the root folder. This one hands back
+// the folder the box names (the selected or current one when it is empty),
+// and only when it exists; otherwise it warns and stays open.
+class TQtFolderDialog : public QFileDialog {
+  public:
+    explicit TQtFolderDialog(QWidget* Parent) : QFileDialog(Parent) {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+        // A native dialog would not come through accept() below.
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    const QString& Confirmed() const { return FConfirmed; }
+
+    void accept() override {
+        const QString folder = Named();
+        if (!QFileInfo(folder).isDir()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 folder.isEmpty()
+                                     ? QStringLiteral("Bitte genau einen Ordner wählen.")
+                                     : QStringLiteral("Der Ordner „%1“ existiert nicht.")
+                                           .arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+        FConfirmed = folder;
+        // Not QFileDialog::accept(), which would go by the list's selection.
+        QDialog::accept();
+    }
+
+  private:
+    // The folder the box names: the typed path, or, where the dialog put
+    // the name of the folder selected in its list into the box, that folder.
+    // An empty box confirms the selected or the current folder.
+    QString Named() const {
+        const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = box != nullptr ? box->text() : QString();
+        const QStringList chosen = selectedFiles();
+        if (text.isEmpty())
+            return chosen.size() == 1 ? QDir::cleanPath(chosen.first()) : QString();
+        QString typed = text;
+        if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+            typed.replace(0, 1, QDir::homePath());
+        const QString folder = QDir::cleanPath(directory().absoluteFilePath(typed));
+        if (QFileInfo(folder).isDir())
+            return folder;
+        // The dialog writes a selected name in quotes when it writes several.
+        QString shown = text;
+        if (shown.size() > 2 && shown.startsWith(QLatin1Char('"')) &&
+            shown.endsWith(QLatin1Char('"')) && shown.count(QLatin1Char('"')) == 2)
+            shown = shown.mid(1, shown.size() - 2);
+        if (chosen.size() == 1 && QFileInfo(chosen.first()).fileName() == shown)
+            return QDir::cleanPath(chosen.first());
+        return folder;
+    }
+
+    QString FConfirmed;
 };
 
 void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
@@ -71,23 +133,27 @@ bool TQtPrompts::ExecuteFileDialog(TFileDialog& Dialog) {
 }
 
 bool TQtPrompts::ExecuteFolderDialog(TPBFolderDialog& Dialog) {
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    TQtFolderDialog dialog(QApplication::activeWindow());
     if (Dialog.Flags().testFlag(TPBFolderDialog::OnlyFileSystem))
         dialog.setSupportedSchemes({QStringLiteral("file")});
     // Qt's own dialog always shows the path of the current folder; the native
     // ones show it too, so ShowPath asks for nothing more here.
     if (!Dialog.Folder().isEmpty())
         dialog.setDirectory(Dialog.Folder());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    Dialog.SetFolder(dialog.selectedFiles().first());
+    if (!QFileInfo(dialog.Confirmed()).isDir())
+        return false;
+    Dialog.SetFolder(dialog.Confirmed());
     return true;
 }
 
 void TQtPrompts::ShowMessage(const QString& Text) {
     ShowBox(QMessageBox::NoIcon, Text);
+}
+
+void TQtPrompts::ShowWarning(const QString& Text) {
+    ShowBox(QMessageBox::Warning, Text);
 }
 
 void TQtPrompts::ShowError(const QString& Text) {

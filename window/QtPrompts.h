@@ -8,5 +8,6 @@ class TQtPrompts : public TUiPrompts {
     bool ExecuteFileDialog(TFileDialog& Dialog) override;
     bool ExecuteFolderDialog(TPBFolderDialog& Dialog) override;
     void ShowMessage(const QString& Text) override;
+    void ShowWarning(const QString& Text) override;
     void ShowError(const QString& Text) override;
 };

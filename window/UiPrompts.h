@@ -19,6 +19,8 @@ class TUiPrompts {
     virtual bool ExecuteFolderDialog(TPBFolderDialog& Dialog) = 0;
     // The plain message box: title, text, no icon, one OK button.
     virtual void ShowMessage(const QString& Text) = 0;
+    // A warning: title, text, warning icon, one OK button.
+    virtual void ShowWarning(const QString& Text) = 0;
     // The application error box: title, text, stop icon, one OK button.
     virtual void ShowError(const QString& Text) = 0;
 };

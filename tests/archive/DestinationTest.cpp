@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,12 +123,7 @@ class DestinationTest : public testing::TestWithParam<std::tuple<TShape, bool>> 
         WriteFileBytes((Scene.Outside / "victim.txt").string(), "unberührt");
         const TShape& shape = Shape();
         TSprBuilder b;
-        for (const auto& [path, content] : shape.Entries) {
-            if (content.starts_with("packed:"))
-                b.AddPackedPath(path, content.substr(7));
-            else
-                b.AddPath(path, content);
-        }
+        b.AddPaths(shape.Entries);
         Scene.Archive = shape.Prepare ? Dir.Path() / "archiv.spr" : Scene.Dest / "sub/self.spr";
         fs::create_directories(Scene.Archive.parent_path());
         b.Write(Scene.Archive.string());
@@ -222,26 +218,36 @@ TEST(DestinationFolder, TheChosenFolderMayBeALink) {
     EXPECT_EQ(ReadFileBytes((dir.Path() / "echt/a/b/c.txt").string()), "x");
 }
 
-// Far more folders than a process may have files open, visited back and
-// forth: the handles kept stay few.
+// Far more folders than the process may have files open, visited back and
+// forth: the handles kept stay within a quarter of that limit.
 TEST(DestinationFolder, ManyFoldersNeedFewOpenHandles) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 400;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
     AllowKernelPathResolution(false);
     TTempDir dir;
-    TDestinationFolder folder(dir.File("ziel"), {});
     const auto openHandles = [] {
         return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
     };
     const auto before = openHandles();
-    for (int round = 0; round < 2; ++round)
-        for (int i = 0; i < 800; ++i) {
-            TFileStream out;
-            const std::string name = "d" + std::to_string(i % 400) + "/e/f" + std::to_string(round);
-            ASSERT_EQ(folder.MakeFile(name, out), TCreateRefusal::None);
-        }
-    EXPECT_LT(openHandles() - before, 100);
+    {
+        TDestinationFolder folder(dir.File("ziel"), {});
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 1000; ++i) {
+                TFileStream out;
+                const std::string name =
+                    "d" + std::to_string(i % 500) + "/e/f" + std::to_string(round);
+                ASSERT_EQ(folder.MakeFile(name, out), TCreateRefusal::None);
+            }
+        EXPECT_LE(openHandles() - before, 100 + 1);
+    }
+    EXPECT_EQ(openHandles(), before);
     AllowKernelPathResolution(true);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "ziel"), fs::directory_iterator()),
-              400);
+              500);
 }
 
 TEST(DestinationFolder, KeepsExistingFilesWhenAsked) {

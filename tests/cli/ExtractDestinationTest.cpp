@@ -118,12 +118,7 @@ TEST_P(ExtractDestinationTest, ChangesNothingOutsideAndSaysWhatItSkipped) {
     fs::create_directories(folder / "draussen");
     WriteFileBytes((folder / "draussen/victim.txt").string(), "unberührt");
     TSprBuilder b;
-    for (const auto& [path, content] : shape.Entries) {
-        if (content.starts_with("packed:"))
-            b.AddPackedPath(path, content.substr(7));
-        else
-            b.AddPath(path, content);
-    }
+    b.AddPaths(shape.Entries);
     const fs::path archive = shape.Prepare ? folder / "archiv.spr" : folder / "ziel/sub/self.spr";
     fs::create_directories(archive.parent_path());
     b.Write(archive.string());

@@ -111,6 +111,15 @@ std::uint32_t TSprBuilder::AddPackedPath(const std::string& Path, const std::str
     return AddPackedFile(dir, Path.substr(Path.rfind('\\') + 1), "", Content);
 }
 
+void TSprBuilder::AddPaths(const std::vector<std::pair<std::string, std::string>>& Entries) {
+    for (const auto& [path, content] : Entries) {
+        if (content.starts_with("packed:"))
+            AddPackedPath(path, content.substr(7));
+        else
+            AddPath(path, content);
+    }
+}
+
 std::string TSprBuilder::Build() const {
     const bool variantD = FVariant == SprSignatureD;
     const TSprHeaderLayout& layout = variantD ? SprLayoutD : SprLayoutR;

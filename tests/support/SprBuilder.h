@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TSprBuilder {
@@ -50,6 +51,9 @@ class TSprBuilder {
     std::uint32_t AddPath(const std::string& Path, const std::string& Content);
     // The same with the entry packed.
     std::uint32_t AddPackedPath(const std::string& Path, const std::string& Content);
+    // AddPath for each pair of path and content; a content written as
+    // "packed:" and the text makes a packed entry of that text.
+    void AddPaths(const std::vector<std::pair<std::string, std::string>>& Entries);
 
     void SetOrder(std::array<TPiece, 4> Order) { FOrder = Order; }
     // Bytes of filler put in front of every piece.

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QTreeWidget>
+#include <random>
 
 namespace {
 
@@ -61,6 +62,89 @@ INSTANTIATE_TEST_SUITE_P(
                   "a.spr\n  Grüße: 0\n"}),
     [](const testing::TestParamInfo<TTreeCase>& Info) { return Info.param.Name; });
 
+// The tree built from the folder records must be the one the walk over every
+// entry path gives: random archives with backslashes inside folder names,
+// names and suffixes, empty names, and folder indices past the table, against
+// that walk done here over the reader's entry paths.
+class TreeFromRecords : public TWindowTest {
+  protected:
+    struct TWalkNode {
+        std::string Name;
+        std::vector<std::unique_ptr<TWalkNode>> Children;
+        std::vector<int> Entries;
+        bool HasList = false;
+    };
+
+    static TWalkNode* Walk(TWalkNode* Node, std::string_view Path) {
+        for (auto slash = Path.find('\\'); slash != std::string_view::npos;
+             slash = Path.find('\\')) {
+            const std::string_view name = Path.substr(0, slash);
+            Path.remove_prefix(slash + 1);
+            TWalkNode* next = nullptr;
+            for (const auto& child : Node->Children)
+                if (child->Name == name && next == nullptr)
+                    next = child.get();
+            if (next == nullptr) {
+                Node->Children.push_back(std::make_unique<TWalkNode>());
+                next = Node->Children.back().get();
+                next->Name = std::string(name);
+            }
+            Node = next;
+        }
+        return Node;
+    }
+
+    static void Shape(const TWalkNode& Node, int Level, QString& Out) {
+        Out += QString(Level * 2, QLatin1Char(' ')) + QString::fromLatin1(Node.Name);
+        if (Node.HasList) {
+            Out += QLatin1Char(':');
+            for (const int e : Node.Entries)
+                Out += QLatin1Char(' ') + QString::number(e);
+        }
+        Out += QLatin1Char('\n');
+        for (const auto& child : Node.Children)
+            Shape(*child, Level + 1, Out);
+    }
+
+    static QString WalkedShape(const std::string& Archive) {
+        TSprReader reader;
+        reader.OpenArchive(Archive);
+        TWalkNode root;
+        root.Name = "a.spr";
+        for (int i = 0; i < reader.FileCount(); ++i) {
+            TWalkNode* node = Walk(&root, reader.GetFilePath(i));
+            node->HasList = true;
+            node->Entries.push_back(i);
+        }
+        QString shape;
+        Shape(root, 0, shape);
+        return shape;
+    }
+};
+
+TEST_F(TreeFromRecords, GivesTheTreeOfTheWalkOverEveryEntryPath) {
+    const char* const names[] = {"a", "b", "A", "", "x\\y", "\\", "a\\", "\\b", "a\\\\b"};
+    std::mt19937 random(13);
+    const auto name = [&] { return std::string(names[random() % std::size(names)]); };
+    CreateForm();
+    for (int round = 0; round < 40; ++round) {
+        TSprBuilder builder;
+        const std::uint32_t dirs = 1 + random() % 12;
+        for (std::uint32_t d = 0; d < dirs; ++d)
+            builder.AddDir(name(),
+                           d == 0 || random() % 3 == 0 ? SprNoParent : std::uint32_t(random() % d));
+        for (int e = 0; e < 30; ++e) {
+            const std::uint32_t dir =
+                random() % 10 == 0 ? dirs + 5 : std::uint32_t(random() % dirs);
+            builder.AddFile(dir, name(), random() % 4 == 0 ? name() : ".txt", "");
+        }
+        const std::string file = FDir.File("a.spr");
+        builder.Write(file);
+        Open(QString::fromStdString(file));
+        ASSERT_EQ(TreeShape(), WalkedShape(file)) << "round " << round;
+    }
+}
+
 class Browsing : public TWindowTest {};
 
 TEST_F(Browsing, TheArchiveNodeIsNamedAfterTheFileAndSelectedExpanded) {
@@ -73,8 +157,8 @@ TEST_F(Browsing, TheArchiveNodeIsNamedAfterTheFileAndSelectedExpanded) {
     EXPECT_TRUE(tree->topLevelItem(0)->isSelected());
     EXPECT_TRUE(Node({})->isExpanded());
     EXPECT_TRUE(Node({"gfx"})->isExpanded());
-    // The archive node holds no files, so the list is empty after a load.
-    EXPECT_EQ(FForm->lvFiles->topLevelItemCount(), 0);
+    // The archive node holds no files; its folders stand in the list.
+    EXPECT_EQ(ListRows(), QStringList({"gfx  -1", "snd  -1"}));
     EXPECT_TRUE(tree->updatesEnabled());
     EXPECT_TRUE(FForm->ArchiveLoaded());
 }
@@ -103,7 +187,7 @@ TEST_F(Browsing, SelectingADirectoryListsItsFilesSortedWithSizesAndIndices) {
     EXPECT_EQ(QSet<QString>(rows.begin(), rows.begin() + 2),
               QSet<QString>({"a.png 0 4", "a.png 3 6"}));
     EXPECT_EQ(rows.mid(2),
-              QStringList({"A.png 1 1", "ärger.png 2 3", "b.png 5 0", "huge.bin 4294967295 5"}));
+              QStringList({"A.png 1 1", "ärger.png 2 3", "b.png 5 0", "huge.bin 4.294.967.295 5"}));
 }
 
 TEST_F(Browsing, TheListSortsByTheLocaleNotByCodePoints) {
@@ -191,7 +275,7 @@ TEST_F(Browsing, AnEmptyArchiveShowsOnlyTheArchiveNode) {
     Open(MakeArchive("leer.spr", {}));
     EXPECT_EQ(TreeShape(), "leer.spr\n");
     EXPECT_EQ(FForm->StatusBar1->SimpleText(), "0 Dateien");
-    EXPECT_EQ(FForm->lvFiles->topLevelItemCount(), 0);
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(FForm->ArchiveLoaded());
 }
 
@@ -207,20 +291,21 @@ TEST_F(Browsing, AFileThatIsNoArchiveLoadsWithNoEntries) {
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
 
-TEST_F(Browsing, AFailedOpenLeavesAnEmptyTreeAndTheListAsItWas) {
+// The list no longer shows the files of the archive that is gone, and the
+// status line says that none is open.
+TEST_F(Browsing, AFailedOpenLeavesAnEmptyTreeAndListAndSaysSo) {
     const QString good = MakeArchive("gut.spr", {{"gfx\\a.png", "1"}, {"gfx\\b.png", "22"}});
     const QString missing = QString::fromStdString(FDir.File("fehlt.spr"));
     CreateForm();
     Open(good);
     FForm->tvDirectories->setCurrentItem(Node({"gfx"}));
-    const QStringList rows = ListRows();
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(RowCount(), 2);
 
     Open(missing);
     EXPECT_EQ(FPrompts.Errors, QStringList{"Datei " + missing + " kann nicht geöffnet werden."});
     EXPECT_EQ(FForm->tvDirectories->topLevelItemCount(), 0);
-    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Archiv wird geladen...");
-    EXPECT_EQ(ListRows(), rows);
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Kein Archiv geöffnet");
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_FALSE(FForm->ArchiveLoaded());
     EXPECT_FALSE(FForm->Reader().IsOpen());
     EXPECT_EQ(RecentEntries(), QStringList{good});

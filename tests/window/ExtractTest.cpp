@@ -3,6 +3,7 @@
 // Everything is really written, into the test's folder.
 #include "MenuItem.h"
 #include "ProgressLabel.h"
+#include "RunPanel.h"
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
@@ -10,6 +11,7 @@
 #include "WindowTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -160,10 +162,9 @@ class Extract : public TWindowTest {
 
     void SelectFile(const QStringList& Dir, const QString& Caption) {
         FForm->tvDirectories->setCurrentItem(Node(Dir));
-        const QList<QTreeWidgetItem*> items =
-            FForm->lvFiles->findItems(Caption, Qt::MatchExactly, 0);
-        ASSERT_EQ(items.size(), 1) << Caption.toStdString();
-        FForm->lvFiles->setCurrentItem(items.first());
+        const int row = Row(Caption);
+        ASSERT_GE(row, 0) << Caption.toStdString();
+        SelectRow(row);
     }
 
     void DoubleClickList(QPoint At) { DoubleClick(FForm->lvFiles->viewport(), At); }
@@ -196,6 +197,8 @@ TEST_F(Extract, BothCommandsRefuseWhileNoArchiveWasLoaded) {
     const TWay ways[] = {
         {"Gewählte Datei...", [](TfrmMain& F) { F.Selectedfile1->Action()->trigger(); }},
         {"Alle Dateien...", [](TfrmMain& F) { F.Allfiles1->Action()->trigger(); }},
+        {"Auswahl...", [](TfrmMain& F) { F.Auswahl1->Action()->trigger(); }},
+        {"Ordner entpacken...", [](TfrmMain& F) { F.Ordnerentpacken1->Action()->trigger(); }},
         {"double-click on the empty list",
          [](TfrmMain& F) { DoubleClick(F.lvFiles->viewport(), QPoint(40, 20)); }},
     };
@@ -209,22 +212,20 @@ TEST_F(Extract, BothCommandsRefuseWhileNoArchiveWasLoaded) {
     EXPECT_TRUE(panel.Events.isEmpty());
 }
 
-TEST_F(Extract, AfterAFailedOpenTheCommandsRefuseAlthoughTheListStillShowsFiles) {
+TEST_F(Extract, AfterAFailedOpenTheListIsEmptyAndTheCommandsRefuse) {
     Load(MakeArchive("a.spr", {{"d\\f", "x"}}));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    SelectFile({"d"}, "f");
     FPrompts.FileAnswers.push_back(QString::fromStdString(FDir.File("fehlt.spr")));
     FForm->ffnen1->Action()->trigger();
     ASSERT_EQ(FPrompts.Errors.size(), 1);
     ASSERT_FALSE(FForm->ArchiveLoaded());
-    ASSERT_EQ(ListRows(), QStringList{"f 1 0"});
+    ASSERT_EQ(RowCount(), 0);
 
-    // The list's item belongs to the archive that is gone.
-    QTreeWidgetItem* item = FForm->lvFiles->topLevelItem(0);
-    DoubleClickList(FForm->lvFiles->visualItemRect(item).center());
-    ASSERT_TRUE(item->isSelected());
+    DoubleClickList(QPoint(40, 20));
     FForm->Selectedfile1->Action()->trigger();
     FForm->Allfiles1->Action()->trigger();
-    EXPECT_EQ(FPrompts.Messages, QStringList({Refusal, Refusal, Refusal}));
+    FForm->Auswahl1->Action()->trigger();
+    EXPECT_EQ(FPrompts.Messages, QStringList({Refusal, Refusal, Refusal, Refusal}));
     EXPECT_EQ(FPrompts.FileRequests.size(), 2u); // the two opens
     EXPECT_EQ(FPrompts.FolderRequests, 0);
 }
@@ -254,6 +255,9 @@ TEST_P(SingleFile, OffersTheNameAndShowsThePathWhileItWrites) {
     EXPECT_EQ(FPrompts.FileRequests[1].Kind, TFileDialog::TKind::Save);
     EXPECT_EQ(FPrompts.FileRequests[1].FileName, c.Caption);
     EXPECT_EQ(FStatusTexts, QStringList({c.Status, "2 Dateien"}));
+    EXPECT_EQ(FForm->StatusBar1->Notice(), "1 Datei (6 Bytes) nach " +
+                                               QDir::toNativeSeparators(Text(FDir.Path())) +
+                                               " entpackt");
     EXPECT_EQ(ReadFileBytes(dest.toStdString()), "Inhalt");
     EXPECT_TRUE(FPrompts.Messages.isEmpty());
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
@@ -279,9 +283,8 @@ TEST_F(Extract, ADoubleClickOnAnItemExtractsIt) {
     FForm->lvFiles->clearSelection();
     const QString dest = QString::fromStdString(FDir.File("b-kopie.txt"));
     FPrompts.FileAnswers.push_back(dest);
-    QTreeWidgetItem* item = FForm->lvFiles->findItems("b.txt", Qt::MatchExactly).value(0);
-    ASSERT_NE(item, nullptr);
-    DoubleClickList(FForm->lvFiles->visualItemRect(item).center());
+    ASSERT_GE(Row("b.txt"), 0);
+    DoubleClickList(RowRect(Row("b.txt")).center());
     ASSERT_EQ(FPrompts.FileRequests.size(), 2u);
     EXPECT_EQ(FPrompts.FileRequests[1].FileName, "b.txt");
     EXPECT_EQ(ReadFileBytes(dest.toStdString()), "B");
@@ -309,7 +312,7 @@ TEST_F(Extract, TheSingleFileCommandDoesNothingWithoutAnItemOrAName) {
     for (const auto& way : ways) {
         FForm->lvFiles->clearSelection();
         if (way.Select)
-            FForm->lvFiles->topLevelItem(0)->setSelected(true);
+            SelectRow(0);
         const std::size_t before = FPrompts.FileRequests.size();
         way.Run();
         EXPECT_EQ(FPrompts.FileRequests.size() - before, way.Dialogs) << way.Name;
@@ -346,6 +349,8 @@ TEST_F(Extract, AnUnknownMethodIsToldWhileTheFileIsWrittenAndLeavesItEmpty) {
     EXPECT_EQ(statusMeanwhile, "Extracting d\\b...");
     EXPECT_EQ(ReadFileBytes(dest.toStdString()), "");
     EXPECT_EQ(FForm->StatusBar1->SimpleText(), "1 Dateien");
+    EXPECT_TRUE(FForm->StatusBar1->Notice().endsWith(" entpackt, 1 beschädigt"))
+        << FForm->StatusBar1->Notice().toStdString();
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
 
@@ -396,9 +401,10 @@ TEST_F(Extract, AllFilesCallsBackOncePerEntryAndWritesTheTree) {
                                          {"gfx/logo.png", ""},
                                          {"daten/Größe.txt", "gross"},
                                          {"text/lang.txt", longText}}));
-    // Only the single-file command writes the status line.
-    EXPECT_TRUE(FStatusTexts.isEmpty());
-    EXPECT_TRUE(FForm->Reader().OnProgress) << "stays bound after the run";
+    // The folder stands in the status line while the run goes on, and the
+    // summary after it.
+    EXPECT_EQ(FStatusTexts, QStringList({"Entpacken nach " + Text(Out()) + " ...", "4 Dateien"}));
+    EXPECT_EQ(FForm->StatusBar1->Notice(), "4 Dateien (4,9 kB) nach " + Text(Out()) + " entpackt");
     EXPECT_TRUE(FPrompts.Messages.isEmpty());
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
@@ -558,7 +564,7 @@ struct TSkipCase {
 
 class Skipped : public Extract, public testing::WithParamInterface<TSkipCase> {};
 
-TEST_P(Skipped, EntriesLeavingTheFolderAreCountedInOneMessageAfterTheRun) {
+TEST_P(Skipped, EntriesLeavingTheFolderAreNamedInOneMessageAfterTheRun) {
     Load(MakeArchive("a.spr", GetParam().Entries));
     bool panelMeanwhile = true;
     FPrompts.WhileShown = [&] { panelMeanwhile = FForm->pnExtract->isVisible(); };
@@ -573,15 +579,16 @@ TEST_P(Skipped, EntriesLeavingTheFolderAreCountedInOneMessageAfterTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, Skipped,
-    testing::Values(
-        TSkipCase{
-            "One",
-            {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\c", "C"}},
-            "1 Eintrag wurde nicht entpackt, weil sein Pfad auf keine Datei im Zielordner führt."},
-        TSkipCase{"Two",
-                  {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\..\\..\\weg", "Y"}, {"d\\c", "C"}},
-                  "2 Einträge wurden nicht entpackt, weil ihr Pfad auf keine Datei im Zielordner "
-                  "führt."}),
+    testing::Values(TSkipCase{"One",
+                              {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\c", "C"}},
+                              "1 Eintrag wurde nicht entpackt:\n"
+                              "..\\weg: der Pfad führt auf keine Datei im Zielordner"},
+                    TSkipCase{
+                        "Two",
+                        {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\..\\..\\weg", "Y"}, {"d\\c", "C"}},
+                        "2 Einträge wurden nicht entpackt:\n"
+                        "..\\weg: der Pfad führt auf keine Datei im Zielordner\n"
+                        "d\\..\\..\\weg: der Pfad führt auf keine Datei im Zielordner"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -1,9 +1,12 @@
 // The window as it starts: components, layout, menus and shortcuts, the
 // recent-files submenu, About and Exit.
 #include "Application.h"
+#include "FileListModel.h"
+#include "FilterBox.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "ProgressLabel.h"
+#include "RunPanel.h"
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
 
@@ -17,6 +20,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -50,7 +54,12 @@ TEST_F(MainWindow, HasItsCaptionSizeAndLayout) {
     EXPECT_EQ(FForm->windowTitle(), "Zarnovik Archiv-Explorer 1.1");
     EXPECT_TRUE(FForm->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
     EXPECT_EQ(ClientRect(FForm->tvDirectories), QRect(0, 0, 201, 468));
-    EXPECT_EQ(ClientRect(FForm->lvFiles), QRect(202, 0, 534, 468));
+    // The filter box above the list.
+    EXPECT_EQ(ClientRect(FForm->pnFiles), QRect(202, 0, 534, 468));
+    EXPECT_EQ(ClientRect(FForm->edFilter).topLeft(), QPoint(202, 0));
+    EXPECT_EQ(ClientRect(FForm->edFilter).width(), 534);
+    EXPECT_EQ(ClientRect(FForm->lvFiles),
+              QRect(202, FForm->edFilter->height(), 534, 468 - FForm->edFilter->height()));
     EXPECT_EQ(ClientRect(FForm->StatusBar1), QRect(0, 468, 736, 19));
     EXPECT_EQ(FForm->StatusBar1->SimpleText(), "");
     EXPECT_TRUE(FForm->StatusBar1->isSizeGripEnabled());
@@ -65,7 +74,7 @@ TEST_F(MainWindow, HasItsCaptionSizeAndLayout) {
     EXPECT_EQ(FForm->tvDirectories->indentation(), 19);
     EXPECT_EQ(FForm->tvDirectories->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(FForm->lvFiles->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(FForm->lvFiles->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(FForm->lvFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 TEST_F(MainWindow, IsCentredOnTheScreen) {
@@ -80,47 +89,49 @@ TEST_F(MainWindow, ResizingKeepsTheTreeWidthAndTheStatusBarAtTheBottom) {
     FForm->resize(FForm->width() + 100, FForm->height() + 50);
     QCoreApplication::processEvents();
     EXPECT_EQ(ClientRect(FForm->tvDirectories), QRect(0, 0, 201, 518));
-    EXPECT_EQ(ClientRect(FForm->lvFiles), QRect(202, 0, 634, 518));
+    EXPECT_EQ(ClientRect(FForm->pnFiles), QRect(202, 0, 634, 518));
     EXPECT_EQ(ClientRect(FForm->StatusBar1), QRect(0, 518, 836, 19));
     EXPECT_EQ(FForm->pnExtract->geometry(), QRect(240, 184, 281, 89));
 }
 
-TEST_F(MainWindow, TheFileListHasTwoColumnsWithMinimumWidths) {
+TEST_F(MainWindow, TheFileListHasItsColumnsWithMinimumWidths) {
     CreateForm();
-    QTreeWidget* list = FForm->lvFiles;
+    QTreeView* list = FForm->lvFiles;
     QHeaderView* header = list->header();
-    ASSERT_EQ(list->columnCount(), 2);
+    const struct {
+        QString Caption;
+        int Width;
+        bool Right;
+    } columns[] = {{"Dateiname", 300, false}, {"Größe", 80, true},    {"Gepackt", 80, true},
+                   {"Verhältnis", 70, true},  {"Methode", 90, false}, {"Ordner", 200, false}};
+    ASSERT_EQ(list->model()->columnCount(), 6);
     EXPECT_FALSE(header->isHidden());
-    EXPECT_EQ(list->headerItem()->text(0), "Dateiname");
-    EXPECT_EQ(list->headerItem()->text(1), "Größe");
-    EXPECT_EQ(header->sectionSize(0), 300);
-    EXPECT_EQ(header->sectionSize(1), 80);
-    EXPECT_EQ(list->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_FALSE(header->sectionsClickable());
-    EXPECT_FALSE(list->isSortingEnabled());
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), columns[c].Caption);
+        if (!list->isColumnHidden(c)) {
+            EXPECT_EQ(header->sectionSize(c), columns[c].Width) << c;
+        }
+        const auto alignment = list->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+        EXPECT_EQ(alignment.isValid() && (alignment.value<Qt::Alignment>() & Qt::AlignRight),
+                  columns[c].Right)
+            << c;
+    }
+    // The folder column belongs to a filter's result.
+    EXPECT_TRUE(list->isColumnHidden(TFileListModel::ColFolder));
+    EXPECT_TRUE(header->sectionsClickable());
+    EXPECT_TRUE(list->isSortingEnabled());
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     const struct {
         int Column, Width, Expected;
-    } drags[] = {{0, 10, 50}, {0, 49, 50}, {0, 51, 51}, {1, 5, 20}, {1, 19, 20}, {1, 120, 120}};
+    } drags[] = {{0, 10, 50}, {0, 49, 50},   {0, 51, 51}, {1, 5, 20},
+                 {1, 19, 20}, {1, 120, 120}, {4, 3, 20}};
     for (const auto& drag : drags) {
         header->resizeSection(drag.Column, drag.Width);
         EXPECT_EQ(header->sectionSize(drag.Column), drag.Expected)
             << drag.Column << " dragged to " << drag.Width;
     }
-}
-
-TEST_F(MainWindow, AHeaderClickDoesNotSort) {
-    CreateForm();
-    Open(MakeArchive("a.spr", {{"d\\b", "1"}, {"d\\a", "22"}}));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
-    const QStringList rows = ListRows();
-    QHeaderView* header = FForm->lvFiles->header();
-    for (int column : {0, 1}) {
-        const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    }
-    EXPECT_EQ(ListRows(), rows);
 }
 
 // Drags the splitter's handle so that the tree would be Width wide.
@@ -149,26 +160,24 @@ TEST_F(MainWindow, TheSplitterSnapsTheTreeShutAndKeepsThirtyPixelsOfList) {
         const QList<int> sizes = splitter->sizes();
         EXPECT_EQ(sizes[0], drag.Tree) << "dragged to " << drag.Width;
         EXPECT_EQ(sizes[1], 735 - drag.Tree) << "dragged to " << drag.Width;
-        EXPECT_EQ(FForm->lvFiles->width(), sizes[1]);
+        EXPECT_EQ(FForm->pnFiles->width(), sizes[1]);
     }
 }
 
-TEST_F(MainWindow, TabGoesFromTheTreeToTheListAndToCancelWhileThePanelIsShown) {
+TEST_F(MainWindow, TabGoesFromTheTreeToTheFilterAndTheListAndToCancelWhileThePanelIsShown) {
     CreateForm();
     FForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
-    FForm->tvDirectories->setFocus();
-    QTest::keyClick(FForm->tvDirectories, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), FForm->lvFiles);
-    QTest::keyClick(FForm->lvFiles, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), FForm->tvDirectories);
-
+    const auto tabs = [&](const std::vector<QWidget*>& Order) {
+        FForm->tvDirectories->setFocus();
+        for (QWidget* next : Order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+    };
+    tabs({FForm->edFilter, FForm->lvFiles, FForm->tvDirectories});
     FForm->pnExtract->show();
-    FForm->tvDirectories->setFocus();
-    QTest::keyClick(FForm->tvDirectories, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), FForm->lvFiles);
-    QTest::keyClick(FForm->lvFiles, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), FForm->btCancel);
+    tabs({FForm->edFilter, FForm->lvFiles, FForm->btCancel});
 }
 
 struct TMenuRow {
@@ -199,8 +208,11 @@ TEST_F(MainWindow, HasItsMenuTree) {
     EXPECT_TRUE(FForm->N1->Action()->isSeparator());
     EXPECT_EQ(FForm->N1->Action()->text(), "");
     EXPECT_EQ(FForm->Extract1->Caption(), "&Entpacken");
-    EXPECT_EQ(rows(FForm->Extract1),
-              (TRows{{"Gewählte Datei...", "Strg+X"}, {"Alle Dateien...", "Strg+A"}}));
+    EXPECT_EQ(rows(FForm->Extract1), (TRows{{"Gewählte Datei...", "Strg+X"},
+                                            {"Alle Dateien...", "Strg+A"},
+                                            {"Auswahl...", ""}}));
+    EXPECT_EQ(rows(FForm->pmFiles), (TRows{{"Auswahl entpacken...", ""}}));
+    EXPECT_EQ(rows(FForm->pmDirectories), (TRows{{"Ordner entpacken...", ""}}));
     EXPECT_EQ(FForm->Help1->Caption(), "&Hilfe");
     EXPECT_EQ(rows(FForm->Help1), (TRows{{"Über...", ""}}));
 }

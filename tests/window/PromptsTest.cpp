@@ -1,6 +1,7 @@
 // The message boxes and dialogs: their texts, and the real Qt ones driven
 // through a timer to prove the wiring.
 #include "Application.h"
+#include "FileListModel.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
@@ -15,9 +16,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -48,7 +53,7 @@ TEST(QtNameFilters, TurnsDescriptionPatternPairsIntoQtFilters) {
 }
 
 class Prompts : public TWindowTest {
-  protected:
+  public:
     // Runs Answer on the next modal widget of type TDialog, from within its
     // own event loop, as soon as it is shown.
     template <typename TDialog> void AnswerNext(std::function<void(TDialog*)> Answer) {
@@ -76,6 +81,7 @@ class Prompts : public TWindowTest {
         static_cast<QDialog*>(Dialog)->accept();
     }
 
+  protected:
     QObject FWatches;
     TQtPrompts FQtPrompts;
 };
@@ -211,6 +217,108 @@ TEST_F(Prompts, TheFolderDialogReturnsAFolderAndKeepsIt) {
     });
     EXPECT_FALSE(FForm->PBFolderDialog1->Execute());
     EXPECT_EQ(QDir(startsIn), QDir(folder));
+}
+
+// Types Text into the folder dialog's name box key by key and presses Enter.
+// With Focused the box has the focus, as on a desktop; without, the offscreen
+// platform leaves it with the main window, the completer's choices are copied
+// into the box on the way, and the text comes out as Qt's list of quoted
+// names: what once made the dialog hand back "/".
+void TypeFolder(QFileDialog* Dialog, const QString& Text, bool Focused) {
+    auto* box = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(box, nullptr);
+    if (Focused) {
+        QApplication::setActiveWindow(Dialog);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+    }
+    box->selectAll();
+    QTest::keyClicks(box, Text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+struct TRetyping {
+    bool Focused;
+    QStringList Warnings;
+};
+
+// Types Missing twice, each time answering the warning, then finishes with
+// Last: typed the same way, or none to cancel the dialog.
+void RetypeFolder(Prompts& Test, TRetyping& Run, const QString& Missing,
+                  const std::optional<QString>& Last) {
+    auto dialog = std::make_shared<QFileDialog*>(nullptr);
+    auto onWarning = std::make_shared<std::function<void(QMessageBox*)>>();
+    *onWarning = [&Test, &Run, dialog, onWarning, Missing, Last](QMessageBox* Warning) {
+        Run.Warnings << Warning->text();
+        Warning->accept();
+        EXPECT_TRUE((*dialog)->isVisible());
+        if (Run.Warnings.size() == 1) {
+            Test.AnswerNext<QMessageBox>(*onWarning);
+            TypeFolder(*dialog, Missing, Run.Focused);
+        } else if (Last) {
+            TypeFolder(*dialog, *Last, Run.Focused);
+        } else {
+            (*dialog)->reject();
+        }
+    };
+    Test.AnswerNext<QFileDialog>([&Test, &Run, dialog, onWarning, Missing](QFileDialog* Dialog) {
+        *dialog = Dialog;
+        Test.AnswerNext<QMessageBox>(*onWarning);
+        TypeFolder(Dialog, Missing, Run.Focused);
+    });
+}
+
+TEST_F(Prompts, TheFolderDialogRefusesATextThatNamesNoSingleFolder) {
+    CreateForm();
+    TUiPromptsScope real(FQtPrompts);
+    TRetyping run{false, {}};
+    RetypeFolder(*this, run, QString::fromStdString(FDir.File("fehlt")), std::nullopt);
+    EXPECT_FALSE(FForm->PBFolderDialog1->Execute());
+    EXPECT_EQ(FForm->PBFolderDialog1->Folder(), "");
+    ASSERT_EQ(run.Warnings.size(), 2);
+    EXPECT_TRUE(run.Warnings[0].startsWith("Der Ordner „")) << run.Warnings[0].toStdString();
+}
+
+TEST_F(Prompts, AFolderTypedAgainAfterAWarningIsTheOneExtractedInto) {
+    const QString archive = MakeArchive("a.spr", {{"d\\f", "Inhalt"}});
+    CreateForm();
+    Open(archive);
+    TUiPromptsScope real(FQtPrompts);
+    const QString missing = QString::fromStdString(FDir.File("fehlt"));
+    const std::filesystem::path target = FDir.Path() / "ziel";
+    std::filesystem::create_directory(target);
+    TRetyping run{true, {}};
+    RetypeFolder(*this, run, missing, QString::fromStdString(target.string()));
+    FForm->Allfiles1->Action()->trigger();
+
+    EXPECT_EQ(run.Warnings, QStringList(2, "Der Ordner „" + missing + "“ existiert nicht."));
+    EXPECT_EQ(FForm->PBFolderDialog1->Folder(), QString::fromStdString(target.string()));
+    EXPECT_EQ(FilesBelow(target), (std::map<std::string, std::string>{{"d/f", "Inhalt"}}));
+    EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "fehlt"));
+}
+
+TEST_F(Prompts, ASelectionIsExtractedIntoTheFolderChosenInTheRealDialog) {
+    const QString archive = MakeArchive(
+        "a.spr", {{"d\\a.txt", "A"}, {"d\\b.txt", "B"}, {"d\\unter\\c.txt", "C"}, {"e\\x", "X"}});
+    CreateForm();
+    Open(archive);
+    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    QItemSelectionModel* selection = FForm->lvFiles->selectionModel();
+    for (const char* caption : {"unter", "b.txt"})
+        selection->select(FForm->Files().index(Row(caption), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    TUiPromptsScope real(FQtPrompts);
+    const std::filesystem::path target = FDir.Path() / "ziel";
+    std::filesystem::create_directory(target);
+    AnswerNext<QFileDialog>([&](QFileDialog* Dialog) {
+        EXPECT_EQ(Dialog->fileMode(), QFileDialog::Directory);
+        TypeFolder(Dialog, QString::fromStdString(target.string()), true);
+    });
+    FForm->Auswahl1->Action()->trigger();
+    EXPECT_EQ(FilesBelow(target),
+              (std::map<std::string, std::string>{{"b.txt", "B"}, {"unter/c.txt", "C"}}));
+    EXPECT_TRUE(FForm->StatusBar1->Notice().startsWith("2 Dateien (2 Bytes) nach "))
+        << FForm->StatusBar1->Notice().toStdString();
 }
 
 } // namespace

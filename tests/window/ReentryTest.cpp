@@ -1,5 +1,6 @@
 // Commands chosen while a load or an extract-all runs its message-loop passes.
 #include "MenuItem.h"
+#include "RunPanel.h"
 #include "SprBuilder.h"
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
@@ -8,6 +9,7 @@
 #include <QFrame>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 namespace {
@@ -57,8 +59,11 @@ TEST_F(Reentry, SelectingANodeDuringALoadListsWhatIsPlacedSoFar) {
     const QString archive = MakeArchive("a.spr", {{"a\\1", "x"}, {"a\\2", "yy"}, {"b\\3", ""}});
     CreateForm();
     QStringList rows;
-    // The pass for b runs after both entries of a were placed.
+    // A load runs a pass at most once a frame, when a directory gets its
+    // first entry: the first pass comes for a, and the next for b, after
+    // both entries of a were placed, once a frame has gone by.
     DuringTheNextPass([&] {
+        QThread::msleep(20);
         DuringTheNextPass([&] {
             FForm->tvDirectories->setCurrentItem(Node({"a"}));
             rows = ListRows();
@@ -108,6 +113,8 @@ TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
         EXPECT_FALSE(FForm->ffnen1->Enabled());
         EXPECT_FALSE(FForm->Erneutffnen1->Enabled());
         EXPECT_FALSE(FForm->Allfiles1->Enabled());
+        EXPECT_FALSE(FForm->Auswahl1->Enabled());
+        EXPECT_FALSE(FForm->Ordnerentpacken1->Enabled());
         EXPECT_TRUE(FForm->Selectedfile1->Enabled());
         // The ways to a load or a second run do nothing.
         QTest::keyClick(FForm.get(), Qt::Key_O, Qt::ControlModifier);
@@ -118,7 +125,7 @@ TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
         // What only reads works: the tree, the list and the single file.
         FForm->tvDirectories->setCurrentItem(Node({"b"}));
         EXPECT_EQ(ListRows(), QStringList{"2 4 1"});
-        FForm->lvFiles->setCurrentItem(FForm->lvFiles->topLevelItem(0));
+        SelectRow(0);
         FPrompts.FileAnswers.push_back(single);
         FForm->Selectedfile1->Action()->trigger();
     });

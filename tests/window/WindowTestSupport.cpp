@@ -1,11 +1,14 @@
 #include "WindowTestSupport.h"
 
 #include "DirNode.h"
+#include "FileListModel.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "Registry.h"
 #include "SprBuilder.h"
 
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -45,6 +48,12 @@ bool TScriptedPrompts::ExecuteFolderDialog(TPBFolderDialog& Dialog) {
 
 void TScriptedPrompts::ShowMessage(const QString& Text) {
     Messages << Text;
+    if (WhileShown)
+        WhileShown();
+}
+
+void TScriptedPrompts::ShowWarning(const QString& Text) {
+    Warnings << Text;
     if (WhileShown)
         WhileShown();
 }
@@ -155,11 +164,40 @@ TDirNode* TWindowTest::Node(const QStringList& Path) const {
 }
 
 QStringList TWindowTest::ListRows() const {
+    const TFileListModel& files = FForm->Files();
     QStringList rows;
-    for (int i = 0; i < FForm->lvFiles->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = FForm->lvFiles->topLevelItem(i);
-        rows << item->text(0) + QLatin1Char(' ') + item->text(1) + QLatin1Char(' ') +
-                    QString::number(item->data(0, Qt::UserRole).toInt());
+    for (int i = 0; i < files.rowCount(); ++i) {
+        const auto text = [&](int Column, int Role = Qt::DisplayRole) {
+            return files.data(files.index(i, Column), Role).toString();
+        };
+        rows << text(TFileListModel::ColName) + QLatin1Char(' ') + text(TFileListModel::ColSize) +
+                    QLatin1Char(' ') + text(TFileListModel::ColName, Qt::UserRole);
     }
     return rows;
+}
+
+int TWindowTest::RowCount() const {
+    return FForm->Files().rowCount();
+}
+
+int TWindowTest::Row(const QString& Caption) const {
+    const TFileListModel& files = FForm->Files();
+    for (int i = 0; i < files.rowCount(); ++i)
+        if (files.data(files.index(i, TFileListModel::ColName), Qt::DisplayRole) == Caption)
+            return i;
+    return -1;
+}
+
+void TWindowTest::SelectRow(int Row) const {
+    FForm->lvFiles->selectionModel()->setCurrentIndex(FForm->Files().index(Row, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+}
+
+void TWindowTest::WaitForFilter() const {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FForm->Filtering(); }, 10'000));
+}
+
+QRect TWindowTest::RowRect(int Row) const {
+    return FForm->lvFiles->visualRect(FForm->Files().index(Row, 0));
 }

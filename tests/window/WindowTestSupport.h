@@ -41,6 +41,7 @@ class TScriptedPrompts : public TUiPrompts {
     std::deque<std::optional<QString>> FolderAnswers;
     int FolderRequests = 0;
     QStringList Messages;
+    QStringList Warnings;
     QStringList Errors;
     // Runs while a message or error box is up, to look at the window then.
     std::function<void()> WhileShown;
@@ -48,6 +49,7 @@ class TScriptedPrompts : public TUiPrompts {
     bool ExecuteFileDialog(TFileDialog& Dialog) override;
     bool ExecuteFolderDialog(TPBFolderDialog& Dialog) override;
     void ShowMessage(const QString& Text) override;
+    void ShowWarning(const QString& Text) override;
     void ShowError(const QString& Text) override;
 };
 
@@ -89,8 +91,17 @@ class TWindowTest : public testing::Test {
     // list after a colon when it has one.
     QString TreeShape() const;
     TDirNode* Node(const QStringList& Path) const;
-    // The file list as "caption size index" lines.
+    // The file list as "caption size index" lines; a folder's index is -1.
     QStringList ListRows() const;
+    int RowCount() const;
+    // The first row whose name is Caption; -1 when there is none.
+    int Row(const QString& Caption) const;
+    // Makes Row the list's current row and its only selected one.
+    void SelectRow(int Row) const;
+    // Where Row stands in the list's viewport.
+    QRect RowRect(int Row) const;
+    // Waits until the filter box's search has shown its result.
+    void WaitForFilter() const;
 
     TTempDir FDir;
     TRegistryFolder FRegistry;

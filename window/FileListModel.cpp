@@ -1,0 +1,268 @@
+#include "FileListModel.h"
+
+#include "DirNode.h"
+#include "EntryNames.h"
+#include "SizeTexts.h"
+#include "SprReader.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsNumberColumn(int Column) {
+    return Column == TFileListModel::ColSize || Column == TFileListModel::ColPacked ||
+           Column == TFileListModel::ColRatio;
+}
+
+// Entries ordered by a key, those with equal keys keeping their order.
+template <typename TKey>
+void SortByKey(std::vector<std::int32_t>& Entries, const std::vector<TKey>& Keys,
+               Qt::SortOrder Order) {
+    std::vector<std::uint32_t> rows(Entries.size());
+    for (std::uint32_t i = 0; i < rows.size(); ++i)
+        rows[i] = i;
+    if (Order == Qt::AscendingOrder)
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](std::uint32_t A, std::uint32_t B) { return Keys[A] < Keys[B]; });
+    else
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](std::uint32_t A, std::uint32_t B) { return Keys[B] < Keys[A]; });
+    std::vector<std::int32_t> sorted;
+    sorted.reserve(Entries.size());
+    for (const std::uint32_t row : rows)
+        sorted.push_back(Entries[row]);
+    Entries = std::move(sorted);
+}
+
+} // namespace
+
+TFileListModel::TFileListModel(QIcon FolderIcon, QIcon FileIcon, QObject* Parent)
+    : QAbstractTableModel(Parent), FFolderIcon(std::move(FolderIcon)),
+      FFileIcon(std::move(FileIcon)) {}
+
+void TFileListModel::SetReader(TSprReader* Reader) {
+    Clear();
+    FReader = Reader;
+}
+
+void TFileListModel::ShowFolder(TDirNode* Node) {
+    beginResetModel();
+    FFolder = Node;
+    FFlat = false;
+    std::vector<TDirNode*> folders;
+    std::vector<std::int32_t> entries;
+    if (Node != nullptr) {
+        folders.reserve(std::size_t(Node->childCount()));
+        for (int i = 0; i < Node->childCount(); ++i)
+            folders.push_back(static_cast<TDirNode*>(Node->child(i)));
+        if (const TEntryList* list = Node->EntryList())
+            entries = *list;
+    }
+    std::vector<std::string> names;
+    names.reserve(folders.size());
+    for (const TDirNode* folder : folders)
+        names.push_back(folder->Name());
+    FFoldersByName.clear();
+    for (const std::uint32_t i : FNames.Sorted(names))
+        FFoldersByName.push_back(folders[i]);
+    FEntriesByName = InNameOrder(std::move(entries));
+    Arrange();
+    endResetModel();
+}
+
+void TFileListModel::ShowEntries(std::vector<std::int32_t> Indices, bool NameOrdered) {
+    beginResetModel();
+    FFolder = nullptr;
+    FFlat = true;
+    FFoldersByName.clear();
+    FEntriesByName = NameOrdered ? std::move(Indices) : InNameOrder(std::move(Indices));
+    Arrange();
+    endResetModel();
+}
+
+void TFileListModel::Clear() {
+    beginResetModel();
+    FFolder = nullptr;
+    FFlat = false;
+    FFoldersByName.clear();
+    FEntriesByName.clear();
+    FFolders.clear();
+    FEntries.clear();
+    endResetModel();
+}
+
+std::vector<std::int32_t> TFileListModel::InNameOrder(std::vector<std::int32_t> Entries) const {
+    std::vector<std::string> names;
+    names.reserve(Entries.size());
+    for (const std::int32_t entry : Entries)
+        names.push_back(ShownName(*FReader, entry));
+    std::vector<std::int32_t> sorted;
+    sorted.reserve(Entries.size());
+    for (const std::uint32_t i : FNames.Sorted(names))
+        sorted.push_back(Entries[i]);
+    return sorted;
+}
+
+TDirNode* TFileListModel::FolderAt(int Row) const {
+    return Row >= 0 && std::size_t(Row) < FFolders.size() ? FFolders[std::size_t(Row)] : nullptr;
+}
+
+std::int32_t TFileListModel::EntryAt(int Row) const {
+    const std::size_t entry = std::size_t(Row) - FFolders.size();
+    return Row >= 0 && std::size_t(Row) >= FFolders.size() && entry < FEntries.size()
+               ? FEntries[entry]
+               : -1;
+}
+
+int TFileListModel::rowCount(const QModelIndex& Parent) const {
+    return Parent.isValid() ? 0 : int(FFolders.size() + FEntries.size());
+}
+
+int TFileListModel::columnCount(const QModelIndex& Parent) const {
+    return Parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TFileListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+    if (Orientation != Qt::Horizontal)
+        return {};
+    if (Role == Qt::DisplayRole) {
+        switch (Section) {
+        case ColName:
+            return QStringLiteral("Dateiname");
+        case ColSize:
+            return QStringLiteral("Größe");
+        case ColPacked:
+            return QStringLiteral("Gepackt");
+        case ColRatio:
+            return QStringLiteral("Verhältnis");
+        case ColMethod:
+            return QStringLiteral("Methode");
+        case ColFolder:
+            return QStringLiteral("Ordner");
+        }
+    }
+    if (Role == Qt::TextAlignmentRole && IsNumberColumn(Section))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
+    if (!Index.isValid())
+        return {};
+    const int column = Index.column();
+    if (const TDirNode* folder = FolderAt(Index.row())) {
+        if (column != ColName)
+            return {};
+        if (Role == Qt::DisplayRole)
+            return folder->text(0);
+        if (Role == Qt::DecorationRole)
+            return FFolderIcon;
+        if (Role == Qt::UserRole)
+            return -1;
+        return {};
+    }
+    const std::int32_t entry = EntryAt(Index.row());
+    if (entry < 0)
+        return {};
+    if (Role == Qt::UserRole)
+        return entry;
+    if (Role == Qt::DecorationRole && column == ColName)
+        return FFileIcon;
+    if (Role == Qt::TextAlignmentRole && IsNumberColumn(column))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (Role == Qt::DisplayRole) {
+        switch (column) {
+        case ColName:
+            return Decoded(ShownName(*FReader, entry));
+        case ColSize:
+            return GroupedNumber(FReader->GetFileSize(entry));
+        case ColPacked:
+            return GroupedNumber(FReader->GetPackedSize(entry));
+        case ColRatio:
+            return PackingRatio(FReader->GetPackedSize(entry), FReader->GetFileSize(entry));
+        case ColMethod:
+            return Decoded(MethodName(entry));
+        case ColFolder:
+            return Decoded(ShownFolder(*FReader, entry));
+        }
+    }
+    if (Role == Qt::ToolTipRole && column == ColSize)
+        return ReadableSize(FReader->GetFileSize(entry));
+    if (Role == Qt::ToolTipRole && column == ColPacked)
+        return ReadableSize(FReader->GetPackedSize(entry));
+    return {};
+}
+
+void TFileListModel::sort(int Column, Qt::SortOrder Order) {
+    if (Column < 0 || Column >= ColumnCount)
+        return;
+    FSortColumn = Column;
+    FSortOrder = Order;
+    layoutAboutToBeChanged();
+    Arrange();
+    layoutChanged();
+}
+
+void TFileListModel::Arrange() {
+    const bool namesDescending = FSortColumn == ColName && FSortOrder == Qt::DescendingOrder;
+
+    FFolders = FFoldersByName;
+    if (namesDescending)
+        std::reverse(FFolders.begin(), FFolders.end());
+    // Files that agree in the column stay in name order.
+    FEntries = FEntriesByName;
+    switch (FSortColumn) {
+    case ColName:
+        if (namesDescending)
+            std::reverse(FEntries.begin(), FEntries.end());
+        break;
+    case ColSize:
+    case ColPacked: {
+        std::vector<std::uint32_t> sizes;
+        sizes.reserve(FEntries.size());
+        for (const std::int32_t entry : FEntries)
+            sizes.push_back(FSortColumn == ColSize ? FReader->GetFileSize(entry)
+                                                   : FReader->GetPackedSize(entry));
+        SortByKey(FEntries, sizes, FSortOrder);
+        break;
+    }
+    case ColRatio: {
+        // Empty entries, which have no ratio, first.
+        std::vector<double> ratios;
+        ratios.reserve(FEntries.size());
+        for (const std::int32_t entry : FEntries) {
+            const std::uint32_t size = FReader->GetFileSize(entry);
+            ratios.push_back(size == 0 ? -1.0 : double(FReader->GetPackedSize(entry)) / size);
+        }
+        SortByKey(FEntries, ratios, FSortOrder);
+        break;
+    }
+    case ColMethod:
+    case ColFolder: {
+        std::vector<std::string> names;
+        names.reserve(FEntries.size());
+        for (const std::int32_t entry : FEntries)
+            names.push_back(FSortColumn == ColMethod ? MethodName(entry)
+                                                     : ShownFolder(*FReader, entry));
+        // Entries that agree share a rank, so that they keep their names'
+        // order in either direction.
+        std::vector<std::uint32_t> ranks(FEntries.size());
+        const std::vector<std::uint32_t> order = FNames.Sorted(names);
+        std::uint32_t rank = 0;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k > 0 && names[order[k]] != names[order[k - 1]])
+                ++rank;
+            ranks[order[k]] = rank;
+        }
+        SortByKey(FEntries, ranks, FSortOrder);
+        break;
+    }
+    }
+}
+
+std::string TFileListModel::MethodName(std::int32_t Entry) const {
+    if (FReader->FileRecord(Entry).IsStored())
+        return "gespeichert";
+    const std::string method = FReader->GetMethod(Entry);
+    return method.empty() ? "unbekannt" : method;
+}

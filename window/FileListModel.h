@@ -1,0 +1,79 @@
+// The rows of the file list: the sub-folders and files of one folder, or the
+// files a filter found across the archive, with their columns and order.
+#pragma once
+
+#include "NaturalOrder.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TDirNode;
+class TSprReader;
+
+class TFileListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum TColumn { ColName, ColSize, ColPacked, ColRatio, ColMethod, ColFolder, ColumnCount };
+
+    // Sub-folders show FolderIcon, files FileIcon.
+    TFileListModel(QIcon FolderIcon, QIcon FileIcon, QObject* Parent);
+
+    // The reader whose entries the rows show; the rows are cleared first.
+    void SetReader(TSprReader* Reader);
+
+    // The sub-folders of Node at the top, then its files; no node, no rows.
+    void ShowFolder(TDirNode* Node);
+    // The entries Indices, flat, with the folder of each; NameOrdered when
+    // they come in name order already.
+    void ShowEntries(std::vector<std::int32_t> Indices, bool NameOrdered = false);
+    void Clear();
+
+    // True while the rows are a flat list of entries.
+    bool Flat() const { return FFlat; }
+    // The folder whose contents are shown; none while flat or empty.
+    TDirNode* Folder() const { return FFolder; }
+
+    // The node of a sub-folder's row; none for a file's row.
+    TDirNode* FolderAt(int Row) const;
+    // The entry index of a file's row; -1 for a sub-folder's row.
+    std::int32_t EntryAt(int Row) const;
+
+    int SortColumn() const { return FSortColumn; }
+    Qt::SortOrder SortOrder() const { return FSortOrder; }
+
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+    // Sub-folders stay at the top in name order (reversed with the names);
+    // files follow by the column, those that agree in it by name.
+    void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
+
+  private:
+    // Puts the rows in the order of the sort column, from the name order.
+    void Arrange();
+    std::vector<std::int32_t> InNameOrder(std::vector<std::int32_t> Entries) const;
+    // "gespeichert", "SLZX", or the signature of a method the reader does not
+    // know (Windows-1252).
+    std::string MethodName(std::int32_t Entry) const;
+
+    TSprReader* FReader = nullptr;
+    QIcon FFolderIcon;
+    QIcon FFileIcon;
+    TNaturalOrder FNames;
+    TDirNode* FFolder = nullptr;
+    bool FFlat = false;
+    // The rows in name order, kept so that a click on a header sorts from
+    // them without putting names in order again.
+    std::vector<TDirNode*> FFoldersByName;
+    std::vector<std::int32_t> FEntriesByName;
+    // The rows as shown.
+    std::vector<TDirNode*> FFolders;
+    std::vector<std::int32_t> FEntries;
+    // Until the user picks a column, the files stand in name order.
+    int FSortColumn = ColName;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+};

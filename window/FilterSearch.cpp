@@ -1,0 +1,75 @@
+#include "FilterSearch.h"
+
+#include "EntryNames.h"
+#include "NameFilter.h"
+#include "NaturalOrder.h"
+#include "SprReader.h"
+
+#include <QMetaObject>
+
+namespace {
+
+// The entries found in name order, or nothing when stopped.
+std::vector<std::int32_t> Search(const TSprReader& Reader, const QString& Pattern,
+                                 std::stop_token Stop) {
+    const std::vector<std::int32_t> found = TNameFilter(Pattern).Search(Reader, Stop);
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (const std::int32_t entry : found) {
+        if (names.size() % 4096 == 0 && Stop.stop_requested())
+            return {};
+        names.push_back(ShownName(Reader, entry));
+    }
+    // A collator of this thread's own.
+    const std::vector<std::uint32_t> order = TNaturalOrder().Sorted(names, Stop);
+    std::vector<std::int32_t> sorted;
+    sorted.reserve(order.size());
+    for (const std::uint32_t i : order)
+        sorted.push_back(found[i]);
+    return sorted;
+}
+
+} // namespace
+
+TFilterSearch::TFilterSearch(QObject* Parent) : QObject(Parent) {}
+
+TFilterSearch::~TFilterSearch() {
+    Stop();
+}
+
+void TFilterSearch::Start(const TSprReader& Reader, const QString& Pattern) {
+    Stop();
+    FBusy = true;
+    const std::uint64_t generation = FGeneration;
+    FWorker = std::jthread([this, &Reader, Pattern, generation](std::stop_token Stop) {
+        std::vector<std::int32_t> found;
+        try {
+            found = Search(Reader, Pattern, Stop);
+        } catch (const std::exception&) {
+            // Out of memory: the search finds nothing rather than ending
+            // the program from a thread.
+            found.clear();
+        }
+        if (Stop.stop_requested())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, found = std::move(found)] {
+                if (generation != FGeneration)
+                    return;
+                FBusy = false;
+                emit Found(found);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFilterSearch::Stop() {
+    if (FWorker.joinable()) {
+        FWorker.request_stop();
+        FWorker.join();
+    }
+    // A result already on its way is dropped.
+    ++FGeneration;
+    FBusy = false;
+}
