@@ -1,6 +1,6 @@
 #include "CheckResultDialog.h"
 
-#include "Cp1252.h"
+#include "EntryNames.h"
 
 #include <QAbstractTableModel>
 #include <QDialogButtonBox>
@@ -29,8 +29,7 @@ class TfrmCheckResult::TFindings : public QAbstractTableModel {
         if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole)
             return {};
         const TCheckFinding& finding = FFindings[std::size_t(Index.row())];
-        return QString::fromStdString(Index.column() == 0 ? Cp1252ToUtf8(finding.Path)
-                                                          : finding.Reason);
+        return Index.column() == 0 ? Decoded(finding.Path) : QString::fromStdString(finding.Reason);
     }
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
         if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)

@@ -18,7 +18,8 @@ class TOwnEvents {
           FNotice(std::move(Reader.OnNotice)), FSkip(std::move(Reader.OnSkip)),
           FDamage(std::move(Reader.OnDamage)), FError(std::move(Reader.OnError)) {
         FReader.OnProgress = nullptr;
-        // The unknown method is told once more as damage.
+        // No box in the middle of a drag: an unknown method is told once
+        // more as damage, and named with the rest afterwards.
         FReader.OnNotice = nullptr;
     }
     ~TOwnEvents() {
@@ -69,13 +70,13 @@ std::unique_ptr<QMimeData> TDragOut::Prepare(const std::vector<TSet>& Sets) {
 
     TOwnEvents events(FReader);
     FReader.OnSkip = [this](int Index, TSprSkipReason Reason) {
-        FProblems.push_back({Index, SkipReasonText(Reason)});
+        FProblems.push_back({Index, true, SkipReasonText(Reason)});
     };
     FReader.OnDamage = [this](int Index, const TSprEntryCheck& Damage) {
-        FProblems.push_back({Index, Damage.Reason});
+        FProblems.push_back({Index, false, Damage.Reason});
     };
     FReader.OnError = [this](int Index, const std::exception& Error) {
-        FProblems.push_back({Index, Error.what()});
+        FProblems.push_back({Index, true, Error.what()});
     };
     for (const TSet& set : Sets) {
         TSprExtractOptions options;

@@ -4,6 +4,8 @@
 // files. The folder goes when the object does, at the program's end.
 #pragma once
 
+#include "ExtractRun.h"
+
 #include <QString>
 #include <memory>
 #include <string>
@@ -22,12 +24,6 @@ class TDragOut {
         std::string Folder;
         std::vector<int> Entries;
     };
-    // An entry that was not written, or written damaged, and why (German).
-    struct TProblem {
-        int Index;
-        std::string Reason;
-    };
-
     explicit TDragOut(TSprReader& Reader);
     ~TDragOut();
     TDragOut(const TDragOut&) = delete;
@@ -35,10 +31,11 @@ class TDragOut {
 
     // Writes the entries into a new folder for this drag and returns the
     // files and folders at its top as file URLs; none when nothing could be
-    // written. Problems() then tells what went wrong on the way. The
-    // reader's events are its own meanwhile and given back afterwards.
+    // written. Problems() then tells what was not written, or written
+    // damaged. The reader's events are its own meanwhile and given back
+    // afterwards.
     std::unique_ptr<QMimeData> Prepare(const std::vector<TSet>& Sets);
-    const std::vector<TProblem>& Problems() const { return FProblems; }
+    const std::vector<TRunProblem>& Problems() const { return FProblems; }
 
     // The program's folder of dragged files; empty until the first drag.
     QString Folder() const;
@@ -47,5 +44,5 @@ class TDragOut {
     TSprReader& FReader;
     std::unique_ptr<QTemporaryDir> FFolder;
     int FDrags = 0;
-    std::vector<TProblem> FProblems;
+    std::vector<TRunProblem> FProblems;
 };

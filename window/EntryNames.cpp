@@ -36,3 +36,10 @@ std::string ShownFolder(const TSprReader& Reader, int Index) {
     path.resize(slash == std::string::npos ? 0 : slash);
     return path;
 }
+
+std::string MethodName(TSprReader& Reader, int Index) {
+    if (Reader.FileRecord(Index).IsStored())
+        return "gespeichert";
+    const std::string method = Reader.GetMethod(Index);
+    return method.empty() ? "unbekannt" : method;
+}

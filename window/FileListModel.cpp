@@ -181,7 +181,7 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
         case ColRatio:
             return PackingRatio(FReader->GetPackedSize(entry), FReader->GetFileSize(entry));
         case ColMethod:
-            return Decoded(MethodName(entry));
+            return Decoded(MethodName(*FReader, entry));
         case ColFolder:
             return Decoded(ShownFolder(*FReader, entry));
         }
@@ -242,7 +242,7 @@ void TFileListModel::Arrange() {
         std::vector<std::string> names;
         names.reserve(FEntries.size());
         for (const std::int32_t entry : FEntries)
-            names.push_back(FSortColumn == ColMethod ? MethodName(entry)
+            names.push_back(FSortColumn == ColMethod ? MethodName(*FReader, entry)
                                                      : ShownFolder(*FReader, entry));
         // Entries that agree share a rank, so that they keep their names'
         // order in either direction.
@@ -260,9 +260,31 @@ void TFileListModel::Arrange() {
     }
 }
 
-std::string TFileListModel::MethodName(std::int32_t Entry) const {
-    if (FReader->FileRecord(Entry).IsStored())
-        return "gespeichert";
-    const std::string method = FReader->GetMethod(Entry);
-    return method.empty() ? "unbekannt" : method;
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& Index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(Index);
+    if (Index.isValid() && FDragData)
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+QStringList TFileListModel::mimeTypes() const {
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* TFileListModel::mimeData(const QModelIndexList& Indexes) const {
+    if (!FDragData)
+        return nullptr;
+    // An index per column of each row.
+    std::vector<int> rows;
+    for (const QModelIndex& index : Indexes)
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return FDragData(rows);
+}
+
+Qt::DropActions TFileListModel::supportedDragActions() const {
+    // A move would have the file manager take the files from the program's
+    // own folder; a copy leaves them until the program ends.
+    return Qt::CopyAction;
 }

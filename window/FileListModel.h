@@ -7,9 +7,11 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+class QMimeData;
 class TDirNode;
 class TSprReader;
 
@@ -44,6 +46,11 @@ class TFileListModel : public QAbstractTableModel {
     int SortColumn() const { return FSortColumn; }
     Qt::SortOrder SortOrder() const { return FSortOrder; }
 
+    // Makes the rows draggable: DragData gives the MIME data of the rows
+    // dragged out of the list, or none to refuse the drag.
+    using TDragData = std::function<QMimeData*(const std::vector<int>& Rows)>;
+    void SetDragData(TDragData DragData) { FDragData = std::move(DragData); }
+
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;
@@ -51,14 +58,15 @@ class TFileListModel : public QAbstractTableModel {
     // Sub-folders stay at the top in name order (reversed with the names);
     // files follow by the column, those that agree in it by name.
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& Indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
 
   private:
     // Puts the rows in the order of the sort column, from the name order.
     void Arrange();
     std::vector<std::int32_t> InNameOrder(std::vector<std::int32_t> Entries) const;
-    // "gespeichert", "SLZX", or the signature of a method the reader does not
-    // know (Windows-1252).
-    std::string MethodName(std::int32_t Entry) const;
 
     TSprReader* FReader = nullptr;
     QIcon FFolderIcon;
@@ -76,4 +84,5 @@ class TFileListModel : public QAbstractTableModel {
     // Until the user picks a column, the files stand in name order.
     int FSortColumn = ColName;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    TDragData FDragData;
 };

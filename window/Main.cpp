@@ -1,8 +1,11 @@
 #include "Main.h"
 
 #include "Application.h"
+#include "ArchiveCheck.h"
 #include "ArchiveTree.h"
+#include "CheckResultDialog.h"
 #include "Dialogs.h"
+#include "DragOut.h"
 #include "ExtractRun.h"
 #include "FileDrop.h"
 #include "FileListModel.h"
@@ -11,7 +14,10 @@
 #include "FolderDialog.h"
 #include "MenuItem.h"
 #include "MessageBoxes.h"
+#include "PreviewContent.h"
+#include "PreviewDialog.h"
 #include "ProgressLabel.h"
+#include "PropertiesDialog.h"
 #include "RunPanel.h"
 #include "SprReader.h"
 #include "StatusBar.h"
@@ -25,10 +31,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -37,6 +45,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -110,6 +119,9 @@ QString ArchiveNodeText(const QString& FileName) {
 constexpr qint64 LoadPassInterval = 16;
 
 const QString NoArchiveText = QStringLiteral("Bitte zuerst eine Archivdatei öffnen.");
+
+// An entry that takes long enough to check for its name to be read.
+constexpr std::uint32_t LargeEntrySize = 256 * 1024;
 
 // Columns of the file list: width and minimum width.
 struct TColumnWidth {
@@ -296,6 +308,19 @@ void TfrmMain::CreateComponents() {
     pmDirectories = menuItem("pmDirectories", QString());
     Ordnerentpacken1 = menuItem("Ordnerentpacken1", QStringLiteral("Ordner entpacken..."));
     FFilterKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    Vorschau1 = menuItem("Vorschau1", QStringLiteral("&Vorschau"), QKeySequence(Qt::Key_F3));
+    Eigenschaften1 = menuItem("Eigenschaften1", QStringLiteral("&Eigenschaften"));
+    // Alt with either Enter key, as on Windows; the menu shows the first.
+    Eigenschaften1->Action()->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    Archivprfen1 = menuItem("Archivprfen1", QStringLiteral("Archiv &prüfen"));
+    N2 = menuItem("N2", QStringLiteral("-"));
+    Vorschau2 = menuItem("Vorschau2", QStringLiteral("Vorschau"));
+    Eigenschaften2 = menuItem("Eigenschaften2", QStringLiteral("Eigenschaften"));
+    N3 = menuItem("N3", QStringLiteral("-"));
+    frmPreview = new TfrmPreview(this);
+    frmProperties = new TfrmProperties(this);
+    frmCheckResult = new TfrmCheckResult(this);
     FFilterSearch = new TFilterSearch(this);
 }
 
@@ -310,6 +335,10 @@ void TfrmMain::ArrangeComponents() {
     Datei1->Add(ffnen1);
     Datei1->Add(Erneutffnen1);
     Datei1->Add(N1);
+    Datei1->Add(Vorschau1);
+    Datei1->Add(Eigenschaften1);
+    Datei1->Add(Archivprfen1);
+    Datei1->Add(N2);
     Datei1->Add(Beenden1);
     Extract1->Add(Selectedfile1);
     Extract1->Add(Allfiles1);
@@ -317,6 +346,9 @@ void TfrmMain::ArrangeComponents() {
     Help1->Add(AboutKelvatar1);
     for (TMenuItem* menu : {Datei1, Extract1, Help1})
         MainMenu1->addAction(menu->Action());
+    pmFiles->Add(Vorschau2);
+    pmFiles->Add(Eigenschaften2);
+    pmFiles->Add(N3);
     pmFiles->Add(Auswahlentpacken1);
     pmDirectories->Add(Ordnerentpacken1);
 
@@ -390,6 +422,11 @@ void TfrmMain::BindEvents() {
     Auswahlentpacken1->SetOnClick(command(&TfrmMain::Auswahl1Click));
     Ordnerentpacken1->SetOnClick(command(&TfrmMain::Ordnerentpacken1Click));
     AboutKelvatar1->SetOnClick(command(&TfrmMain::AboutKelvatar1Click));
+    Vorschau1->SetOnClick(command(&TfrmMain::Vorschau1Click));
+    Vorschau2->SetOnClick(command(&TfrmMain::Vorschau1Click));
+    Eigenschaften1->SetOnClick(command(&TfrmMain::Eigenschaften1Click));
+    Eigenschaften2->SetOnClick(command(&TfrmMain::Eigenschaften1Click));
+    Archivprfen1->SetOnClick(command(&TfrmMain::Archivprfen1Click));
     connect(btCancel, &QPushButton::clicked, this,
             [this] { RunCommand([&] { btCancelClick(); }); });
     connect(tvDirectories, &QTreeWidget::currentItemChanged, this,
@@ -415,7 +452,19 @@ void TfrmMain::BindEvents() {
         edFilter->setFocus(Qt::ShortcutFocusReason);
         edFilter->selectAll();
     });
-    // The list's double-click and Enter: see eventFilter.
+    // The preview, while it is open, follows the list's current file.
+    connect(lvFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& Current) {
+                const std::int32_t entry = FFiles->EntryAt(Current.row());
+                if (frmPreview->isVisible() && FArchiveLoaded && entry >= 0)
+                    RunCommand([&] { ShowPreview(entry); });
+            });
+    // Rows dragged out of the list are offered as files.
+    FFiles->SetDragData([this](const std::vector<int>& Rows) { return DragRows(Rows); });
+    lvFiles->setDragEnabled(true);
+    lvFiles->setDragDropMode(QAbstractItemView::DragOnly);
+    lvFiles->setDefaultDropAction(Qt::CopyAction);
+    // The list's double-click, Enter and the space bar: see eventFilter.
     lvFiles->viewport()->installEventFilter(this);
     lvFiles->installEventFilter(this);
 }
@@ -439,6 +488,12 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
             RunCommand([&] { lvFilesActivate(row); });
             return true;
         }
+        // The space bar opens the preview, as in file managers; with Ctrl
+        // it still selects.
+        if (key == Qt::Key_Space && static_cast<QKeyEvent*>(Event)->modifiers() == Qt::NoModifier) {
+            RunCommand([&] { Vorschau1Click(); });
+            return true;
+        }
     }
     return QMainWindow::eventFilter(Watched, Event);
 }
@@ -446,6 +501,7 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 void TfrmMain::FormCreate() {
     FArchiveLoaded = false;
     FReader = std::make_unique<TSprReader>();
+    FDragOut = std::make_unique<TDragOut>(*FReader);
     FFiles->SetReader(FReader.get());
     // An unknown packing method is told in the plain message box, and the
     // extraction goes on. During a run the panel behind the box names the
@@ -461,11 +517,16 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormDestroy() {
     UnloadArchive();
     FFiles->SetReader(nullptr);
+    // Removes the folder of dragged files.
+    FDragOut.reset();
     FReader.reset();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
     if (FPasses != TPasses::None) {
+        // A check has nothing to finish: it stops at the next entry.
+        if (FPasses == TPasses::Check)
+            pnExtract->Cancel();
         FCloseRequested = true;
         Event->ignore();
         return;
@@ -506,9 +567,11 @@ void TfrmMain::UpdateCommands() {
     ffnen1->SetEnabled(!inPasses);
     Erneutffnen1->SetEnabled(FRecentAvailable && !inPasses);
     // A second run would share the panel with the first.
-    const bool running = FPasses == TPasses::Extract;
-    for (TMenuItem* run : {Allfiles1, Auswahl1, Auswahlentpacken1, Ordnerentpacken1})
+    const bool running = FPasses == TPasses::Extract || FPasses == TPasses::Check;
+    for (TMenuItem* run : {Allfiles1, Auswahl1, Auswahlentpacken1, Ordnerentpacken1, Archivprfen1})
         run->SetEnabled(!running);
+    // A drag writes files through the reader that a run or a load is using.
+    lvFiles->setDragEnabled(!inPasses);
 }
 
 void TfrmMain::LoadArchive(const QString& FileName) {
@@ -578,6 +641,9 @@ void TfrmMain::ShowArchiveDamage(const QString& FileName) {
 // The list reads its rows from the reader, so it is emptied with the archive.
 void TfrmMain::UnloadArchive() {
     FArchiveLoaded = false;
+    // They show what belongs to the archive that goes.
+    frmPreview->hide();
+    frmProperties->hide();
     // The search reads the tables that are about to go.
     EndFilter();
     FFiles->Clear();
@@ -801,4 +867,121 @@ void TfrmMain::RunExtraction(int Total, const QString& Folder,
     // waits for the box as well.
     if (const QString problems = RunProblemsText(*FReader, run.Problems()); !problems.isEmpty())
         ShowMessage(problems);
+}
+
+void TfrmMain::Vorschau1Click() {
+    if (!FArchiveLoaded) {
+        ShowMessage(NoArchiveText);
+        return;
+    }
+    const std::int32_t entry = SelectedFile();
+    if (entry < 0)
+        return;
+    ShowPreview(entry);
+    frmPreview->show();
+    frmPreview->raise();
+    frmPreview->activateWindow();
+}
+
+void TfrmMain::ShowPreview(std::int32_t Entry) {
+    frmPreview->ShowContent(Decoded(FReader->DisplayPath(Entry)), ReadPreview(*FReader, Entry));
+}
+
+void TfrmMain::Eigenschaften1Click() {
+    if (!FArchiveLoaded) {
+        ShowMessage(NoArchiveText);
+        return;
+    }
+    const std::int32_t entry = SelectedFile();
+    frmProperties->ShowProperties(ArchiveProperties(*FReader),
+                                  entry >= 0 ? EntryProperties(*FReader, entry) : TProperties());
+    frmProperties->show();
+    frmProperties->raise();
+    frmProperties->activateWindow();
+}
+
+void TfrmMain::Archivprfen1Click() {
+    TestArchive();
+}
+
+void TfrmMain::TestArchive() {
+    if (!FArchiveLoaded) {
+        ShowMessage(NoArchiveText);
+        return;
+    }
+    TPassScope passes(*this, TPasses::Check);
+    StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geprüft ..."));
+    pnExtract->Start(FReader->FileCount(), frmMain->frameGeometry().size());
+    TCheckResult result;
+    try {
+        result = CheckArchive(*FReader, [this](int Index) {
+            return pnExtract->Step(Decoded(FReader->DisplayPath(Index)),
+                                   FReader->GetFileSize(Index) >= LargeEntrySize);
+        });
+    } catch (...) {
+        pnExtract->Finish();
+        ShowFileCount();
+        throw;
+    }
+    pnExtract->Finish();
+    ShowFileCount();
+    const QString summary = CheckSummaryText(result);
+    StatusBar1->ShowNotice(summary);
+    // Still inside the check's scope, so that a close asked for meanwhile
+    // waits for the box as well.
+    if (result.Clean()) {
+        ShowMessage(summary);
+        return;
+    }
+    frmCheckResult->ShowResult(QString::fromStdString(FReader->FileName()), std::move(result));
+    frmCheckResult->show();
+    frmCheckResult->raise();
+    frmCheckResult->activateWindow();
+}
+
+QMimeData* TfrmMain::DragRows(const std::vector<int>& Rows) {
+    if (!FArchiveLoaded || FPasses != TPasses::None)
+        return nullptr;
+    // Files and sub-folders of the folder shown land as themselves; the
+    // files a filter found, each from a folder of its own, side by side.
+    std::vector<TDragOut::TSet> sets;
+    if (const TDirNode* shown = FFiles->Folder()) {
+        TDragOut::TSet& set = sets.emplace_back(TDragOut::TSet{shown->ArchivePath(), {}});
+        for (const int row : Rows) {
+            if (const TDirNode* folder = FFiles->FolderAt(row)) {
+                const std::vector<std::int32_t> below = folder->SubtreeEntries();
+                set.Entries.insert(set.Entries.end(), below.begin(), below.end());
+            } else if (const std::int32_t entry = FFiles->EntryAt(row); entry >= 0) {
+                set.Entries.push_back(entry);
+            }
+        }
+    } else {
+        for (const int row : Rows)
+            if (const std::int32_t entry = FFiles->EntryAt(row); entry >= 0)
+                sets.push_back({FReader->GetDirPath(FReader->EntryDir(entry)), {entry}});
+    }
+    // Called from Qt's drag code, which must not be left by an exception;
+    // a box up before the drag has even started would end it, so whatever
+    // is to be told waits until the drag is over.
+    QString told;
+    bool error = false;
+    std::unique_ptr<QMimeData> data;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        data = FDragOut->Prepare(sets);
+        told = RunProblemsText(*FReader, FDragOut->Problems());
+    } catch (const std::exception& Error) {
+        told = QString::fromUtf8(Error.what());
+        error = true;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!told.isEmpty()) {
+        const auto tell = [told, error] { error ? ShowError(told) : ShowMessage(told); };
+        if (data)
+            connect(data.get(), &QObject::destroyed, this,
+                    [this, tell] { QTimer::singleShot(0, this, tell); });
+        else
+            QTimer::singleShot(0, this, tell);
+    }
+    return data.release();
 }

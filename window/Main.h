@@ -18,6 +18,7 @@
 #include <vector>
 
 class QMenuBar;
+class QMimeData;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
@@ -25,6 +26,7 @@ class QSplitter;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDragOut;
 class TFileListModel;
 class TFilterBox;
 class TFilterSearch;
@@ -37,6 +39,9 @@ class TSaveDialog;
 class TSprReader;
 class TStatusBar;
 class TadpMRU;
+class TfrmCheckResult;
+class TfrmPreview;
+class TfrmProperties;
 struct TSprExtractSummary;
 
 class TfrmMain : public QMainWindow, public TComponent {
@@ -80,6 +85,20 @@ class TfrmMain : public QMainWindow, public TComponent {
     TMenuItem* Auswahlentpacken1;
     TMenuItem* pmDirectories;
     TMenuItem* Ordnerentpacken1;
+    // "Datei": a look at the current file and at the archive, and the check
+    // of every entry.
+    TMenuItem* Vorschau1;
+    TMenuItem* Eigenschaften1;
+    TMenuItem* Archivprfen1;
+    TMenuItem* N2;
+    // The first two in the list's context menu as well.
+    TMenuItem* Vorschau2;
+    TMenuItem* Eigenschaften2;
+    TMenuItem* N3;
+    // Windows beside the main window, each one for the window's life.
+    TfrmPreview* frmPreview;
+    TfrmProperties* frmProperties;
+    TfrmCheckResult* frmCheckResult;
 
     // True once an archive has been loaded completely.
     bool ArchiveLoaded() const { return FArchiveLoaded; }
@@ -105,7 +124,7 @@ class TfrmMain : public QMainWindow, public TComponent {
   private:
     class TPassScope;
     // The command whose message-loop passes are running.
-    enum class TPasses { None, Load, Extract };
+    enum class TPasses { None, Load, Extract, Check };
 
     void CreateComponents();
     void ArrangeComponents();
@@ -126,6 +145,9 @@ class TfrmMain : public QMainWindow, public TComponent {
     void Auswahl1Click();
     void Ordnerentpacken1Click();
     void btCancelClick();
+    void Vorschau1Click();
+    void Eigenschaften1Click();
+    void Archivprfen1Click();
     // A double-click or Enter on a row: a folder opens, a file is extracted.
     void lvFilesActivate(int Row);
     void edFilterChange(const QString& Text);
@@ -147,6 +169,14 @@ class TfrmMain : public QMainWindow, public TComponent {
     // progress panel, then sums it up.
     void RunExtraction(int Total, const QString& Folder,
                        const std::function<TSprExtractSummary()>& Extract);
+    // Shows the entry in the preview.
+    void ShowPreview(std::int32_t Entry);
+    // "Archiv prüfen": every entry tested, with the progress panel.
+    void TestArchive();
+    // The MIME data of the rows dragged out of the list: their files written
+    // into the program's own folder. None refuses the drag.
+    QMimeData* DragRows(const std::vector<int>& Rows);
+
     // The file a single-file extraction takes: the current row's, or the
     // first selected one's; -1 when no file is selected.
     std::int32_t SelectedFile() const;
@@ -156,6 +186,7 @@ class TfrmMain : public QMainWindow, public TComponent {
     void UpdateCommands();
 
     std::unique_ptr<TSprReader> FReader;
+    std::unique_ptr<TDragOut> FDragOut;
     TFileListModel* FFiles;
     TFilterSearch* FFilterSearch;
     QShortcut* FFilterKey;

@@ -1,6 +1,6 @@
 #include "PropertyValues.h"
 
-#include "Cp1252.h"
+#include "EntryNames.h"
 #include "SizeTexts.h"
 #include "SprReader.h"
 
@@ -66,22 +66,13 @@ TProperties EntryProperties(TSprReader& Reader, int Index) {
     const std::uint32_t size = Reader.GetFileSize(Index);
     const std::uint32_t packed = Reader.GetPackedSize(Index);
     const TSprFileRecord& record = Reader.FileRecord(Index);
-    const std::string method = Reader.GetMethod(Index);
-    QString methodText;
-    if (record.IsStored())
-        methodText = QStringLiteral("gespeichert");
-    else if (method == "SLZX")
-        methodText = QStringLiteral("SLZX");
-    else
-        methodText =
-            QStringLiteral("unbekannt: „%1“").arg(QString::fromStdString(Cp1252ToUtf8(method)));
     const TSprEntryCheck check = Reader.CheckEntry(Index);
     return {
-        {QStringLiteral("Pfad"), QString::fromStdString(Cp1252ToUtf8(Reader.DisplayPath(Index)))},
+        {QStringLiteral("Pfad"), Decoded(Reader.DisplayPath(Index))},
         {QStringLiteral("Größe"), ByteCountText(size)},
         {QStringLiteral("Gepackt"), ByteCountText(packed)},
         {QStringLiteral("Verhältnis"), Ratio(packed, size)},
-        {QStringLiteral("Methode"), methodText},
+        {QStringLiteral("Methode"), Decoded(MethodName(Reader, Index))},
         {QStringLiteral("Datenposition"), Hex(record.DataOffset())},
         {QStringLiteral("Zustand"),
          check.Damaged() ? QStringLiteral("beschädigt: ") + QString::fromStdString(check.Reason)

@@ -64,8 +64,10 @@ TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
                                                        {"kaputt.txt", "nur der Anfang"}}));
     ASSERT_EQ(drag.Problems().size(), 2u);
     EXPECT_EQ(drag.Problems()[0].Index, 4);
+    EXPECT_FALSE(drag.Problems()[0].Skipped);
     EXPECT_EQ(drag.Problems()[0].Reason, "gepackte Daten enden nach 14 von 1000 Bytes");
     EXPECT_EQ(drag.Problems()[1].Index, 5);
+    EXPECT_TRUE(drag.Problems()[1].Skipped);
     EXPECT_EQ(drag.Problems()[1].Reason, "der Pfad führt auf keine Datei im Zielordner");
 
     // Files of several folders (a filter's matches) land side by side, and

@@ -202,8 +202,14 @@ TEST_F(MainWindow, HasItsMenuTree) {
     };
     using TRows = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(FForm->Datei1->Caption(), "&Datei");
-    EXPECT_EQ(rows(FForm->Datei1),
-              (TRows{{"Ö&ffnen", "Strg+O"}, {"Erneut öffnen", ""}, {"-", ""}, {"&Beenden", ""}}));
+    EXPECT_EQ(rows(FForm->Datei1), (TRows{{"Ö&ffnen", "Strg+O"},
+                                          {"Erneut öffnen", ""},
+                                          {"-", ""},
+                                          {"&Vorschau", "F3"},
+                                          {"&Eigenschaften", "Alt+Eingabe"},
+                                          {"Archiv &prüfen", ""},
+                                          {"-", ""},
+                                          {"&Beenden", ""}}));
     // A separator draws its line only: no "-" beside it.
     EXPECT_TRUE(FForm->N1->Action()->isSeparator());
     EXPECT_EQ(FForm->N1->Action()->text(), "");
@@ -211,7 +217,9 @@ TEST_F(MainWindow, HasItsMenuTree) {
     EXPECT_EQ(rows(FForm->Extract1), (TRows{{"Gewählte Datei...", "Strg+X"},
                                             {"Alle Dateien...", "Strg+A"},
                                             {"Auswahl...", ""}}));
-    EXPECT_EQ(rows(FForm->pmFiles), (TRows{{"Auswahl entpacken...", ""}}));
+    EXPECT_EQ(
+        rows(FForm->pmFiles),
+        (TRows{{"Vorschau", ""}, {"Eigenschaften", ""}, {"-", ""}, {"Auswahl entpacken...", ""}}));
     EXPECT_EQ(rows(FForm->pmDirectories), (TRows{{"Ordner entpacken...", ""}}));
     EXPECT_EQ(FForm->Help1->Caption(), "&Hilfe");
     EXPECT_EQ(rows(FForm->Help1), (TRows{{"Über...", ""}}));

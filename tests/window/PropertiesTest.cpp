@@ -88,7 +88,7 @@ TEST_F(Properties, OfEachEntryAsBuilt) {
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(EntryProperties(FReader, i), expected[std::size_t(i)]) << i;
     const TProperties unknown = EntryProperties(FReader, 2);
-    EXPECT_EQ(unknown[4], (TProperty{"Methode", "unbekannt: „LZMA“"}));
+    EXPECT_EQ(unknown[4], (TProperty{"Methode", "LZMA"}));
     EXPECT_EQ(unknown[6],
               (TProperty{"Zustand", "beschädigt: Kompressionsverfahren unbekannt: LZMA"}));
 }
