@@ -3,8 +3,8 @@
 // directory with very many subdirectories, which must not make a load
 // quadratic; an archive of 1,000,000 entries shown in the window against
 // kelvatar-cli list, in time and memory; a keystroke in the filter box over
-// it; extract-all through the window against kelvatar-cli extract; and the
-// preview of entries of 16 MiB.
+// it; extract-all through the window against kelvatar-cli extract; the
+// preview of entries of 16 MiB; and "Archiv prüfen" against kelvatar-cli test.
 #include "Application.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
@@ -158,7 +158,11 @@ class TOpenAnswer : public TUiPrompts {
         Dialog.SetFolder(FFolder);
         return !FFolder.isEmpty();
     }
-    void ShowMessage(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
+    // The check's verdict on a whole archive is the one message expected.
+    void ShowMessage(const QString& Text) override {
+        if (Text != QLatin1String("Keine Fehler gefunden."))
+            qFatal("%s", qPrintable(Text));
+    }
     void ShowWarning(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
     void ShowError(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
 
@@ -184,6 +188,7 @@ class TLoadedWindow {
         FAnswer.SetFolder(Folder);
         frmMain->Allfiles1->Action()->trigger();
     }
+    void Check() { frmMain->Archivprfen1->Action()->trigger(); }
 
   private:
     TOpenAnswer FAnswer;
@@ -500,29 +505,84 @@ const std::string& PreviewArchive() {
     return file;
 }
 
-// From the request to the drawn window: the entry read, its view chosen and
-// filled, and one pass that draws it.
+// From F3 to the drawn preview: the entry read, its view chosen and filled,
+// and the preview drawn.
 void BM_Preview(benchmark::State& State) {
-    TSprReader reader;
-    reader.OpenArchive(PreviewArchive());
+    TLoadedWindow window(PreviewArchive());
+    window.Load();
     const int entry = int(State.range(0));
-    TfrmPreview preview(nullptr);
-    preview.show();
+    frmMain->tvDirectories->setCurrentItem(frmMain->tvDirectories->topLevelItem(0)->child(0));
+    TFileListModel& files = frmMain->Files();
+    for (int row = 0; row < files.rowCount(); ++row)
+        if (files.EntryAt(row) == entry)
+            frmMain->lvFiles->selectionModel()->setCurrentIndex(
+                files.index(row, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     for (auto _ : State) {
-        preview.ShowContent(QString::fromStdString(reader.GetFilePath(entry)),
-                            ReadPreview(reader, entry));
-        preview.repaint();
+        frmMain->Vorschau1->Action()->trigger();
+        frmMain->frmPreview->repaint();
     }
-    State.SetLabel(reader.GetFilePath(entry));
-    State.counters["MiB"] = double(reader.GetFileSize(entry)) / (1 << 20);
+    State.SetLabel(frmMain->Reader().GetFilePath(entry));
+    State.counters["MiB"] = double(frmMain->Reader().GetFileSize(entry)) / (1 << 20);
 }
 BENCHMARK(BM_Preview)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// 1,000 packed entries of 64 KiB of text, 64 MiB in all: a check that
+// unpacks rather than copies.
+const std::string& PackedArchive() {
+    static const std::string file = [] {
+        TSprBuilder b;
+        const auto folder = b.AddDir("gepackt");
+        std::string text;
+        for (int line = 0; text.size() < 64 * 1024; ++line)
+            text += "Zeile " + std::to_string(line) + ": Der Zwerg zählt die Schätze.\n";
+        text.resize(64 * 1024);
+        for (int i = 0; i < 1000; ++i) {
+            text[std::size_t(i) % text.size()] = char('a' + i % 26);
+            b.AddPackedFile(folder, "datei" + std::to_string(i), ".txt", text);
+        }
+        const std::string name = BenchDir().File("packed.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+// "Archiv prüfen" through the window, with its panel and message-loop
+// passes, against kelvatar-cli test of the same archive: 20,000 small
+// stored entries, where the window's work per entry counts most, and 1,000
+// packed ones.
+void BM_CheckAgainstCli(benchmark::State& State) {
+    const std::string& file = State.range(0) == 0 ? ExtractArchive() : PackedArchive();
+    TLoadedWindow window(file);
+    window.Load();
+    TimeAgainstCli(
+        State, [] {},
+        [&] {
+            RunCli({QStringLiteral("test"), QString::fromStdString(file)});
+        },
+        [&] { window.Check(); });
+    State.counters["entries"] = frmMain->Reader().FileCount();
+}
+BENCHMARK(BM_CheckAgainstCli)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The offscreen platform warns each time the preview is raised.
+void DropRaiseChatter(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (Message != QLatin1String("This plugin does not support raise()"))
+        qt_message_output(Type, Context, Message);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropRaiseChatter);
     QStandardPaths::setTestModeEnabled(true);
     TApplication application(argc, argv);
     application.SetUp();

@@ -115,8 +115,9 @@ QString ArchiveNodeText(const QString& FileName) {
     return FileName.mid(last + 1);
 }
 
-// Milliseconds between the message-loop passes of a load: a frame at 60 Hz.
-constexpr qint64 LoadPassInterval = 16;
+// Milliseconds between the message-loop passes of a load or a check: a frame
+// at 60 Hz.
+constexpr qint64 PassInterval = 16;
 
 const QString NoArchiveText = QStringLiteral("Bitte zuerst eine Archivdatei öffnen.");
 
@@ -601,7 +602,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
             node->SetEntryList(FEntryLists.emplace_back(std::make_unique<TEntryList>()).get());
             // A pass costs more than placing a hundred entries; one a frame
             // keeps the window as responsive as one per directory would.
-            if (!sincePass.isValid() || sincePass.elapsed() >= LoadPassInterval) {
+            if (!sincePass.isValid() || sincePass.elapsed() >= PassInterval) {
                 sincePass.start();
                 QCoreApplication::processEvents();
             }
@@ -913,16 +914,24 @@ void TfrmMain::TestArchive() {
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geprüft ..."));
     pnExtract->Start(FReader->FileCount(), frmMain->frameGeometry().size());
     TCheckResult result;
+    QElapsedTimer sincePass;
     try {
-        result = CheckArchive(*FReader, [this](int Index) {
-            return pnExtract->Step(Decoded(FReader->DisplayPath(Index)),
-                                   FReader->GetFileSize(Index) >= LargeEntrySize);
+        result = CheckArchive(*FReader, [&](int Index) {
+            // A pass costs more than checking a small entry: one a frame
+            // keeps the panel and "Abbrechen" as responsive as one per
+            // entry would. A large entry's name is up while it is checked.
+            const bool large = FReader->GetFileSize(Index) >= LargeEntrySize;
+            if (!large && sincePass.isValid() && sincePass.elapsed() < PassInterval)
+                return pnExtract->Cancelled();
+            sincePass.start();
+            return pnExtract->StepTo(Index + 1, Decoded(FReader->DisplayPath(Index)), large);
         });
     } catch (...) {
         pnExtract->Finish();
         ShowFileCount();
         throw;
     }
+    pbProgress->setValue(result.Checked);
     pnExtract->Finish();
     ShowFileCount();
     const QString summary = CheckSummaryText(result);

@@ -45,10 +45,14 @@ void TRunPanel::Start(int Total, QSize Outer) {
 }
 
 bool TRunPanel::Step(const QString& Caption, bool ShowNow) {
+    return StepTo(pbProgress->value() + 1, Caption, ShowNow);
+}
+
+bool TRunPanel::StepTo(int Position, const QString& Caption, bool ShowNow) {
     lbExtract->SetCaption(Caption);
     if (ShowNow)
         lbExtract->ShowNow();
-    pbProgress->setValue(pbProgress->value() + 1);
+    pbProgress->setValue(Position);
     QCoreApplication::processEvents();
     return FCancelled;
 }

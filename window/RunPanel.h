@@ -27,6 +27,9 @@ class TRunPanel : public QFrame {
     // takes long), advances the bar and runs one message-loop pass, in which
     // a click on "Abbrechen" is seen. True when the run is to stop.
     bool Step(const QString& Caption, bool ShowNow);
+    // The same for a run that reports only now and then: the bar goes to
+    // Position steps done.
+    bool StepTo(int Position, const QString& Caption, bool ShowNow);
     void Finish();
 
     // "Abbrechen" was clicked since the current (or last) run started.

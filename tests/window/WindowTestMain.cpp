@@ -10,10 +10,12 @@ namespace {
 
 QtMessageHandler QtDefaultMessages = nullptr;
 
-// The offscreen platform warns about every top-level window it shows.
+// The offscreen platform warns about every top-level window it shows or
+// raises.
 void DropOffscreenChatter(QtMsgType Type, const QMessageLogContext& Context,
                           const QString& Message) {
-    if (Message != QLatin1String("This plugin does not support propagateSizeHints()"))
+    if (Message != QLatin1String("This plugin does not support propagateSizeHints()") &&
+        Message != QLatin1String("This plugin does not support raise()"))
         QtDefaultMessages(Type, Context, Message);
 }
 
