@@ -121,6 +121,13 @@ constexpr qint64 PassInterval = 16;
 
 const QString NoArchiveText = QStringLiteral("Bitte zuerst eine Archivdatei öffnen.");
 
+// Shows a window beside the main one, or brings it to the front again.
+void BringUp(QWidget* Window) {
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+}
+
 // An entry that takes long enough to check for its name to be read.
 constexpr std::uint32_t LargeEntrySize = 256 * 1024;
 
@@ -747,12 +754,19 @@ std::int32_t TfrmMain::SelectedFile() const {
 }
 
 std::vector<std::int32_t> TfrmMain::SelectedEntries() const {
+    std::vector<int> rows;
+    for (const QModelIndex& row : lvFiles->selectionModel()->selectedRows())
+        rows.push_back(row.row());
+    return EntriesOf(rows);
+}
+
+std::vector<std::int32_t> TfrmMain::EntriesOf(const std::vector<int>& Rows) const {
     std::vector<std::int32_t> entries;
-    for (const QModelIndex& row : lvFiles->selectionModel()->selectedRows()) {
-        if (const TDirNode* folder = FFiles->FolderAt(row.row())) {
+    for (const int row : Rows) {
+        if (const TDirNode* folder = FFiles->FolderAt(row)) {
             const std::vector<std::int32_t> below = folder->SubtreeEntries();
             entries.insert(entries.end(), below.begin(), below.end());
-        } else if (const std::int32_t entry = FFiles->EntryAt(row.row()); entry >= 0) {
+        } else if (const std::int32_t entry = FFiles->EntryAt(row); entry >= 0) {
             entries.push_back(entry);
         }
     }
@@ -879,9 +893,7 @@ void TfrmMain::Vorschau1Click() {
     if (entry < 0)
         return;
     ShowPreview(entry);
-    frmPreview->show();
-    frmPreview->raise();
-    frmPreview->activateWindow();
+    BringUp(frmPreview);
 }
 
 void TfrmMain::ShowPreview(std::int32_t Entry) {
@@ -896,9 +908,7 @@ void TfrmMain::Eigenschaften1Click() {
     const std::int32_t entry = SelectedFile();
     frmProperties->ShowProperties(ArchiveProperties(*FReader),
                                   entry >= 0 ? EntryProperties(*FReader, entry) : TProperties());
-    frmProperties->show();
-    frmProperties->raise();
-    frmProperties->activateWindow();
+    BringUp(frmProperties);
 }
 
 void TfrmMain::Archivprfen1Click() {
@@ -943,9 +953,7 @@ void TfrmMain::TestArchive() {
         return;
     }
     frmCheckResult->ShowResult(QString::fromStdString(FReader->FileName()), std::move(result));
-    frmCheckResult->show();
-    frmCheckResult->raise();
-    frmCheckResult->activateWindow();
+    BringUp(frmCheckResult);
 }
 
 QMimeData* TfrmMain::DragRows(const std::vector<int>& Rows) {
@@ -953,22 +961,13 @@ QMimeData* TfrmMain::DragRows(const std::vector<int>& Rows) {
         return nullptr;
     // Files and sub-folders of the folder shown land as themselves; the
     // files a filter found, each from a folder of its own, side by side.
+    const std::vector<std::int32_t> entries = EntriesOf(Rows);
     std::vector<TDragOut::TSet> sets;
-    if (const TDirNode* shown = FFiles->Folder()) {
-        TDragOut::TSet& set = sets.emplace_back(TDragOut::TSet{shown->ArchivePath(), {}});
-        for (const int row : Rows) {
-            if (const TDirNode* folder = FFiles->FolderAt(row)) {
-                const std::vector<std::int32_t> below = folder->SubtreeEntries();
-                set.Entries.insert(set.Entries.end(), below.begin(), below.end());
-            } else if (const std::int32_t entry = FFiles->EntryAt(row); entry >= 0) {
-                set.Entries.push_back(entry);
-            }
-        }
-    } else {
-        for (const int row : Rows)
-            if (const std::int32_t entry = FFiles->EntryAt(row); entry >= 0)
-                sets.push_back({FReader->GetDirPath(FReader->EntryDir(entry)), {entry}});
-    }
+    if (const TDirNode* shown = FFiles->Folder())
+        sets.push_back({shown->ArchivePath(), {entries.begin(), entries.end()}});
+    else
+        for (const std::int32_t entry : entries)
+            sets.push_back({FReader->GetDirPath(FReader->EntryDir(entry)), {entry}});
     // Called from Qt's drag code, which must not be left by an exception;
     // a box up before the drag has even started would end it, so whatever
     // is to be told waits until the drag is over.

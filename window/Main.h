@@ -177,6 +177,9 @@ class TfrmMain : public QMainWindow, public TComponent {
     // into the program's own folder. None refuses the drag.
     QMimeData* DragRows(const std::vector<int>& Rows);
 
+    // The entries of Rows, those of a folder's row with every entry below
+    // it; ascending.
+    std::vector<std::int32_t> EntriesOf(const std::vector<int>& Rows) const;
     // The file a single-file extraction takes: the current row's, or the
     // first selected one's; -1 when no file is selected.
     std::int32_t SelectedFile() const;
