@@ -1,7 +1,7 @@
 #include "PreviewDialog.h"
 
 #include "PreviewViews.h"
-#include "PropertyValues.h"
+#include "SizeTexts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -22,14 +22,6 @@ QString Hex(std::uint32_t Value, int Digits = 1) {
 
 } // namespace
 
-QString ByteCountText(std::uint64_t Bytes) {
-    if (Bytes == 1)
-        return QStringLiteral("1 Byte");
-    if (Bytes < 1024)
-        return QStringLiteral("%1 Bytes").arg(GroupedNumber(Bytes));
-    return QStringLiteral("%1 Bytes (%2)").arg(GroupedNumber(Bytes), ReadableSize(Bytes));
-}
-
 TProperties ArchiveProperties(const TSprReader& Reader) {
     const TSprHeaderValues header = Reader.HeaderValues();
     std::uint64_t unpacked = 0, packed = 0;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <vector>
 
 class TSprReader;
@@ -22,7 +21,3 @@ TProperties ArchiveProperties(const TSprReader& Reader);
 
 // Path, sizes and ratio, packing method, data position, and what is damaged.
 TProperties EntryProperties(TSprReader& Reader, int Index);
-
-// A byte count with German digit grouping, and from 1 KiB on in a readable
-// unit as well: "1.234.567 Bytes (1,2 MB)".
-QString ByteCountText(std::uint64_t Bytes);

@@ -30,3 +30,10 @@ QString PackingRatio(std::uint64_t Packed, std::uint64_t Unpacked) {
     const std::uint64_t percent = (Packed * 200 / Unpacked + 1) / 2;
     return GroupedNumber(percent) + QStringLiteral(" %");
 }
+
+QString ByteCountText(std::uint64_t Bytes) {
+    // Below 1 KiB the readable size is the count itself.
+    if (Bytes < 1024)
+        return ReadableSize(Bytes);
+    return QStringLiteral("%1 Bytes (%2)").arg(GroupedNumber(Bytes), ReadableSize(Bytes));
+}

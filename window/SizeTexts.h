@@ -12,3 +12,6 @@ QString ReadableSize(std::uint64_t Bytes);
 // The packed size as a share of the unpacked one, "45 %"; empty for an empty
 // entry, where there is nothing to compare.
 QString PackingRatio(std::uint64_t Packed, std::uint64_t Unpacked);
+// A byte count with its digits grouped, and from 1 KiB on in a readable unit
+// as well: "1.234.567 Bytes (1,2 MB)".
+QString ByteCountText(std::uint64_t Bytes);

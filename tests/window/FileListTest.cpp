@@ -228,18 +228,20 @@ TEST_F(FileList, ColumnsShowSizesRatioAndMethod) {
 TEST(SizeTexts, GroupDigitsAndNameUnits) {
     const struct {
         std::uint64_t Value;
-        QString Grouped, Readable;
-    } cases[] = {{0, "0", "0 Bytes"},
-                 {1, "1", "1 Byte"},
-                 {999, "999", "999 Bytes"},
-                 {1023, "1.023", "1.023 Bytes"},
-                 {1024, "1.024", "1,0 kB"},
-                 {1234567, "1.234.567", "1,2 MB"},
-                 {4294967295u, "4.294.967.295", "4,0 GB"},
-                 {5000000000000u, "5.000.000.000.000", "4,5 TB"}};
+        QString Grouped, Readable, ByteCount;
+    } cases[] = {
+        {0, "0", "0 Bytes", "0 Bytes"},
+        {1, "1", "1 Byte", "1 Byte"},
+        {999, "999", "999 Bytes", "999 Bytes"},
+        {1023, "1.023", "1.023 Bytes", "1.023 Bytes"},
+        {1024, "1.024", "1,0 kB", "1.024 Bytes (1,0 kB)"},
+        {1234567, "1.234.567", "1,2 MB", "1.234.567 Bytes (1,2 MB)"},
+        {4294967295u, "4.294.967.295", "4,0 GB", "4.294.967.295 Bytes (4,0 GB)"},
+        {5000000000000u, "5.000.000.000.000", "4,5 TB", "5.000.000.000.000 Bytes (4,5 TB)"}};
     for (const auto& c : cases) {
         EXPECT_EQ(GroupedNumber(c.Value), c.Grouped);
         EXPECT_EQ(ReadableSize(c.Value), c.Readable);
+        EXPECT_EQ(ByteCountText(c.Value), c.ByteCount);
     }
     EXPECT_EQ(PackingRatio(1, 3), "33 %");
     EXPECT_EQ(PackingRatio(2, 3), "67 %");

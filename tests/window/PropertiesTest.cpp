@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "PropertiesDialog.h"
 #include "PropertyValues.h"
+#include "SizeTexts.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
 #include "TempDir.h"
