@@ -269,3 +269,21 @@ TEST_F(Inspect, WhatADragCouldNotWriteIsToldWhenTheDragIsOver) {
               QStringList{"1 Eintrag wurde entpackt, ist aber beschädigt:\nd\\kurz.txt: "
                           "gepackte Daten enden nach 11 von 1000 Bytes"});
 }
+
+// The list's own drag: pressed on a row and moved, the mouse starts it, and
+// the rows go through DragRows (the offscreen platform ends the drag at once).
+TEST_F(Inspect, TheMouseDragsRowsOutOfTheList) {
+    Load(Damaged());
+    const int row = Row("kurz.txt");
+    SelectRow(row);
+    QWidget* viewport = FForm->lvFiles->viewport();
+    const QPoint from = RowRect(row).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    // The first move makes the view ready to drag, the next one starts it.
+    QTest::mouseMove(viewport, from + QPoint(2, 2));
+    QTest::mouseMove(viewport, from + QPoint(40, 40));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FPrompts.Messages.isEmpty(); }));
+    EXPECT_TRUE(FPrompts.Messages[0].contains("d\\kurz.txt: gepackte Daten enden nach 11"))
+        << FPrompts.Messages[0].toStdString();
+}
