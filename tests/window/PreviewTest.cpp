@@ -71,7 +71,6 @@ std::vector<TPreviewCase> PreviewCases() {
     const std::string binary("\x7F"
                              "ELF\x02\x01\x01\x00\x00\x00text",
                              16);
-    const std::string large = Repeated("Zeile mit Umlauten: äöü\n", PreviewLimit + 100);
     const std::string umlauts = Repeated("ä", 3000);
     return {
         {"Utf8Text", Stored(utf8), TPreviewKind::Text, utf8},
@@ -91,7 +90,6 @@ std::vector<TPreviewCase> PreviewCases() {
         // A picture whose last bytes are missing is no picture.
         {"CutPicture", Stored(Encoded("png").substr(0, 30)), TPreviewKind::Binary,
          Encoded("png").substr(0, 30)},
-        {"LargerThan16MiB", Stored(large), TPreviewKind::Text, large.substr(0, PreviewLimit), true},
         {"PackedLargerThanTheLimit", Packed(Repeated("abc\n", 5000)), TPreviewKind::Text,
          Repeated("abc\n", 1000), true, "", 1000},
         // The limit falls inside a two-byte character: still UTF-8.
@@ -155,6 +153,23 @@ INSTANTIATE_TEST_SUITE_P(Entries, PreviewChoice, testing::ValuesIn(PreviewCases(
                          [](const testing::TestParamInfo<TPreviewCase>& Info) {
                              return std::string(Info.param.Name);
                          });
+
+// Apart from the table, whose rows are made in every run of the test program:
+// 16 MiB of text are made only when this test runs.
+TEST(PreviewChoice, LargerThan16MiBShowsTheFirst16MiB) {
+    const std::string large = Repeated("Zeile mit Umlauten: äöü\n", PreviewLimit + 100);
+    TTempDir dir;
+    TSprBuilder b;
+    b.AddPath("d\\e", large);
+    b.Write(dir.File("a.spr"));
+    TSprReader reader;
+    reader.OpenArchive(dir.File("a.spr"));
+    const TPreviewContent content = ReadPreview(reader, 0, PreviewLimit);
+    EXPECT_EQ(content.Kind, TPreviewKind::Text);
+    EXPECT_TRUE(content.Bytes.toStdString() == large.substr(0, PreviewLimit)) << "the bytes differ";
+    EXPECT_TRUE(content.Cut);
+    EXPECT_TRUE(content.Damage.isEmpty());
+}
 
 TEST(PreviewChoice, PictureFormatAndSize) {
     TPreviewContent content;
