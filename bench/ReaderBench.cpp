@@ -1,4 +1,5 @@
 // Opening and listing a large archive, and the table unscrambling on its own.
+#include "MillionArchive.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
 #include "TempDir.h"
@@ -9,25 +10,15 @@
 
 namespace {
 
-constexpr int Entries = 1'000'000;
-constexpr int Directories = 20'000;
+constexpr int Entries = MillionEntries;
+constexpr int Directories = MillionDirectories;
 
-// One archive for the whole run: 1,000,000 entries in 20,000 directories of
-// two levels.
+// One archive for the whole run.
 const std::string& LargeArchive() {
     static TTempDir dir;
     static const std::string file = [] {
-        TSprBuilder b;
-        std::vector<std::uint32_t> dirs;
-        for (int top = 0; top < 100; ++top) {
-            const auto parent = b.AddDir("gruppe" + std::to_string(top));
-            for (int sub = 0; sub < Directories / 100; ++sub)
-                dirs.push_back(b.AddDir("verzeichnis_" + std::to_string(sub), parent));
-        }
-        for (int i = 0; i < Entries; ++i)
-            b.AddFile(dirs[std::size_t(i) % dirs.size()], "datei_" + std::to_string(i), ".dat", "");
         const std::string name = dir.File("large.spr");
-        b.Write(name);
+        WriteMillionArchive(name);
         return name;
     }();
     return file;

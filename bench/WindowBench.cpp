@@ -12,6 +12,7 @@
 #include "FolderDialog.h"
 #include "Main.h"
 #include "MenuItem.h"
+#include "MillionArchive.h"
 #include "PreviewContent.h"
 #include "PreviewDialog.h"
 #include "Registry.h"
@@ -86,24 +87,11 @@ const std::string& LargeArchive() {
     return file;
 }
 
-constexpr int MillionEntries = 1'000'000;
-constexpr int MillionDirectories = 20'000;
-
-// The archive of reader_bench: 1,000,000 entries in 20,000 directories of two
-// levels.
+// The archive of reader_bench.
 const std::string& MillionArchive() {
     static const std::string file = [] {
-        TSprBuilder b;
-        std::vector<std::uint32_t> dirs;
-        for (int top = 0; top < 100; ++top) {
-            const auto parent = b.AddDir("gruppe" + std::to_string(top));
-            for (int sub = 0; sub < MillionDirectories / 100; ++sub)
-                dirs.push_back(b.AddDir("verzeichnis_" + std::to_string(sub), parent));
-        }
-        for (int i = 0; i < MillionEntries; ++i)
-            b.AddFile(dirs[std::size_t(i) % dirs.size()], "datei_" + std::to_string(i), ".dat", "");
         const std::string name = BenchDir().File("million.spr");
-        b.Write(name);
+        WriteMillionArchive(name);
         return name;
     }();
     return file;
