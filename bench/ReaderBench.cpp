@@ -1,6 +1,5 @@
 // Opening and listing a large archive, and the table unscrambling on its own.
 #include "MillionArchive.h"
-#include "SprBuilder.h"
 #include "SprReader.h"
 #include "TempDir.h"
 
