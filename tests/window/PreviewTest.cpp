@@ -68,9 +68,10 @@ std::function<void(TSprBuilder&)> Packed(const std::string& Content) {
 std::vector<TPreviewCase> PreviewCases() {
     const std::string utf8 = "Grüße aus Köln\r\n\tZeile 2 mit \x1B[1mFettschrift\x1B[0m\n";
     const std::string cp1252 = "Gr\xFC\xDF\x65 aus K\xF6ln, 5 \x80\n";
-    const std::string binary("\x7F"
-                             "ELF\x02\x01\x01\x00\x00\x00text",
-                             16);
+    // The zero bytes count: the length comes from the literal, not from a figure.
+    constexpr char elf[] = "\x7F"
+                           "ELF\x02\x01\x01\x00\x00\x00text";
+    const std::string binary(elf, sizeof elf - 1);
     const std::string umlauts = Repeated("ä", 3000);
     return {
         {"Utf8Text", Stored(utf8), TPreviewKind::Text, utf8},
