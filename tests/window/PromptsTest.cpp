@@ -240,6 +240,8 @@ void TypeFolder(QFileDialog* Dialog, const QString& Text, bool Focused) {
 struct TRetyping {
     bool Focused;
     QStringList Warnings;
+    // The answer to a warning, kept here for the second warning as well.
+    std::function<void(QMessageBox*)> OnWarning = {};
 };
 
 // Types Missing twice, each time answering the warning, then finishes with
@@ -247,13 +249,12 @@ struct TRetyping {
 void RetypeFolder(Prompts& Test, TRetyping& Run, const QString& Missing,
                   const std::optional<QString>& Last) {
     auto dialog = std::make_shared<QFileDialog*>(nullptr);
-    auto onWarning = std::make_shared<std::function<void(QMessageBox*)>>();
-    *onWarning = [&Test, &Run, dialog, onWarning, Missing, Last](QMessageBox* Warning) {
+    Run.OnWarning = [&Test, &Run, dialog, Missing, Last](QMessageBox* Warning) {
         Run.Warnings << Warning->text();
         Warning->accept();
         EXPECT_TRUE((*dialog)->isVisible());
         if (Run.Warnings.size() == 1) {
-            Test.AnswerNext<QMessageBox>(*onWarning);
+            Test.AnswerNext<QMessageBox>(Run.OnWarning);
             TypeFolder(*dialog, Missing, Run.Focused);
         } else if (Last) {
             TypeFolder(*dialog, *Last, Run.Focused);
@@ -261,9 +262,9 @@ void RetypeFolder(Prompts& Test, TRetyping& Run, const QString& Missing,
             (*dialog)->reject();
         }
     };
-    Test.AnswerNext<QFileDialog>([&Test, &Run, dialog, onWarning, Missing](QFileDialog* Dialog) {
+    Test.AnswerNext<QFileDialog>([&Test, &Run, dialog, Missing](QFileDialog* Dialog) {
         *dialog = Dialog;
-        Test.AnswerNext<QMessageBox>(*onWarning);
+        Test.AnswerNext<QMessageBox>(Run.OnWarning);
         TypeFolder(Dialog, Missing, Run.Focused);
     });
 }
