@@ -184,42 +184,55 @@ int OpenBeneath(int, const char*, int, mode_t) {
 // found out by the first call.
 std::atomic<bool> ResolveBeneath{true};
 
-} // namespace
-
-void AllowKernelPathResolution(bool Allowed) {
-    ResolveBeneath = Allowed;
-}
-
-namespace {
-
 // An answer of OpenBeneath that says only that the kernel cannot do it.
 bool Unsupported(int Error) {
     return Error == ENOSYS || Error == EPERM || Error == EINVAL || Error == E2BIG;
 }
 
+// Opens the folder Name inside At (AT_FDCWD: the current folder) for reading.
+int OpenFolder(int At, const char* Name, int Flags = 0) {
+    int handle;
+    do
+        handle = ::openat(At, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | Flags);
+    while (handle < 0 && errno == EINTR);
+    return handle;
+}
+
 // Opens the folder Name inside Folder, making it when it is missing; -1 with
 // NotAFolder when something other than a real folder stands there.
 int EnterOne(int Folder, const char* Name, TCreateRefusal& Refusal) {
-    const auto open = [&] {
-        int handle;
-        do
-            handle = ::openat(Folder, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        while (handle < 0 && errno == EINTR);
-        return handle;
-    };
-    int handle = open();
+    int handle = OpenFolder(Folder, Name, O_NOFOLLOW);
     if (handle < 0 && errno == ENOENT) {
         if (::mkdirat(Folder, Name, 0777) != 0 && errno != EEXIST)
             return -1;
-        handle = open();
+        handle = OpenFolder(Folder, Name, O_NOFOLLOW);
     }
     if (handle < 0 && (errno == ELOOP || errno == ENOTDIR))
         Refusal = TCreateRefusal::NotAFolder;
     return handle;
 }
+
+// Enters Relative below Root one component at a time, so that no link on the
+// way is followed; -1 as EnterOne.
+int WalkFolders(int Root, const fs::path& Relative, TCreateRefusal& Refusal) {
+    int handle = -1;
+    for (const fs::path& part : Relative) {
+        const int next = EnterOne(handle < 0 ? Root : handle, part.c_str(), Refusal);
+        if (handle >= 0)
+            ::close(handle);
+        if (next < 0)
+            return -1;
+        handle = next;
+    }
+    return handle;
+}
 #endif
 
 } // namespace
+
+void AllowKernelPathResolution(bool Allowed) {
+    ResolveBeneath = Allowed;
+}
 
 TDestinationFolder::TDestinationFolder(const std::string& Folder, const TFileIdentity& Protected)
     : FFolder(Folder), FProtected(Protected), FOpenFolderLimit(OpenFolderLimit()) {}
@@ -247,9 +260,7 @@ int TDestinationFolder::RootHandle() {
     if (fs::is_directory(PathFromUtf8(FFolder), ignored))
         FRoot = 0;
 #else
-    do
-        FRoot = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (FRoot < 0 && errno == EINTR);
+    FRoot = OpenFolder(AT_FDCWD, FFolder.c_str());
 #endif
     return FRoot;
 }
@@ -281,17 +292,10 @@ int TDestinationFolder::EnterFolder(const fs::path& Relative, TCreateRefusal& Re
         if (handle < 0 && Unsupported(errno))
             ResolveBeneath = false;
     }
-    int walked = -1;
-    for (auto part = Relative.begin(); handle < 0 && part != Relative.end(); ++part) {
-        const int next = EnterOne(walked < 0 ? root : walked, part->c_str(), Refusal);
-        if (walked >= 0)
-            ::close(walked);
-        if (next < 0)
-            return -1;
-        walked = next;
-        if (std::next(part) == Relative.end())
-            handle = walked;
-    }
+    if (handle < 0)
+        handle = WalkFolders(root, Relative, Refusal);
+    if (handle < 0)
+        return -1;
 #endif
     FOpenFolders.emplace_front(key, handle);
     FOpenFolderIndex.emplace(key, FOpenFolders.begin());
@@ -354,10 +358,7 @@ TFileStream CreateDestinationFile(const std::string& FileName, const TFileIdenti
 #ifdef _WIN32
     const TCreated made = CreateIn(folder, name, Protected, false);
 #else
-    int handle;
-    do
-        handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (handle < 0 && errno == EINTR);
+    const int handle = OpenFolder(AT_FDCWD, folder.c_str());
     if (handle < 0)
         throw EFCreateError(FileName);
     const TCreated made = CreateIn(handle, name.c_str(), Protected, false, false);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::size_t CopyPiece = 256 * 1024;
-constexpr char SlzxMethod[] = "SLZX";
 
 } // namespace
 
@@ -56,10 +55,9 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::
     }
 
     result.Method = GetMethod(Index);
-    if (result.Method != SlzxMethod) {
+    if (result.Method != SprSlzxMethod) {
         result.UnknownMethod = true;
-        result.Damage = {TSprDamage::UnknownMethod,
-                         "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(result.Method)};
+        result.Damage = UnknownMethodDamage(result.Method);
         return result;
     }
     const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
@@ -84,7 +82,8 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::
     return result;
 }
 
-TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest, bool JudgePath) {
+TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest,
+                                            const TSprEntryCheck& PathDamage) {
     const TSprEntryResult result =
         ReadEntry(Index, [&Dest](const std::uint8_t* Data, std::size_t Count) {
             Dest.WriteBuffer(Data, Count);
@@ -93,9 +92,7 @@ TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest, bool J
         OnNotice(Index, result.Damage.Reason);
     Dest.Close();
 
-    TSprEntryCheck damage = result.Damage;
-    if (!damage.Damaged() && JudgePath)
-        damage = CheckPath(Index);
+    const TSprEntryCheck& damage = result.Damage.Damaged() ? result.Damage : PathDamage;
     if (damage.Damaged() && OnDamage)
         OnDamage(Index, damage);
     return {result.Produced, damage.Damaged()};
@@ -104,7 +101,8 @@ TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest, bool J
 void TSprReader::ExtractFile(int Index, const std::string& DestFileName) {
     // The destination exists, possibly empty, whatever the entry turns out to be.
     TFileStream dest = CreateDestinationFile(DestFileName, FArchiveIdentity);
-    WriteEntry(Index, dest, false);
+    // The name is the user's: only the content is judged.
+    WriteEntry(Index, dest, {});
 }
 
 TSprExtractSummary TSprReader::ExtractAll(const std::string& DestDir) {
@@ -121,9 +119,14 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
     TSprExtractSummary summary;
     summary.Total = int(Indices.size());
     for (const int i : Indices) {
-        // A path too long is never composed whole: the run gets its shortened form.
-        const TSprDamage pathDamage = CheckPath(i).Damage;
-        const std::string entryPath = DisplayPath(i);
+        // A path too long, or one of a record that names nothing real, is
+        // never composed whole: the run gets its shortened form.
+        const TSprEntryCheck pathCheck = CheckPath(i);
+        const TSprDamage pathDamage = pathCheck.Damage;
+        const std::string entryPath =
+            pathDamage == TSprDamage::PathTooLong || pathDamage == TSprDamage::RecordMissing
+                ? DisplayPath(i)
+                : GetFilePath(i);
         if (OnProgress && OnProgress(this, i, entryPath)) {
             summary.Cancelled = true;
             break;
@@ -153,7 +156,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             TFileStream dest;
             switch (folder.MakeFile(*relative, dest)) {
             case TCreateRefusal::None: {
-                const TWritten written = WriteEntry(i, dest, true);
+                const TWritten written = WriteEntry(i, dest, pathCheck);
                 ++summary.Written;
                 summary.Bytes += written.Bytes;
                 summary.Damaged += written.Damaged;

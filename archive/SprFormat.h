@@ -32,6 +32,8 @@ inline constexpr TSprHeaderLayout SprLayoutR{SprHeaderSizeR, SprKeyConstR, 0x08,
 
 // ParentIndex of a top directory.
 inline constexpr std::uint32_t SprNoParent = 0x1EFFFFFF;
+// The signature of the one packing method.
+inline constexpr char SprSlzxMethod[] = "SLZX";
 // MethodOffset of an entry stored without packing.
 inline constexpr std::uint32_t SprStoredMethod = 0xFFFFFFFF;
 

@@ -121,10 +121,8 @@ void TSprReader::JudgeTables(const TSprHeaderLayout& Layout) {
     const std::uint64_t dirBytes = std::uint64_t(FDirCount) * sizeof(TSprDirRecord);
     const std::uint64_t fileBytes = std::uint64_t(FFileCount) * sizeof(TSprFileRecord);
     pastEnd("die Namenstabelle", FPoolOffset, FPoolSize);
-    pastEnd("die Verzeichnistabelle", FDirTableOffset,
-            std::min<std::uint64_t>(FDirTableSize, dirBytes));
-    pastEnd("die Dateitabelle", FFileTableOffset,
-            std::min<std::uint64_t>(FFileTableSize, fileBytes));
+    pastEnd("die Verzeichnistabelle", FDirTableOffset, DirRecordBytes());
+    pastEnd("die Dateitabelle", FFileTableOffset, FileRecordBytes());
     if (std::uint64_t(FNameCount) * 2 > FPoolSize)
         FArchiveDamage.push_back("die Namenstabelle fasst nur " + Number(FPoolSize / 2) + " der " +
                                  Number(FNameCount) + " Namenslängen");
@@ -143,9 +141,17 @@ bool TSprReader::PoolCut() const {
 }
 
 bool TSprReader::DirTableCut() const {
-    const std::uint64_t needed =
-        std::min<std::uint64_t>(FDirTableSize, std::uint64_t(FDirCount) * sizeof(TSprDirRecord));
-    return needed > 0 && FDirTableOffset + needed > FArchiveSize;
+    return DirRecordBytes() > 0 && FDirTableOffset + DirRecordBytes() > FArchiveSize;
+}
+
+// Bytes past count x record size belong to no record, and the unscrambling
+// runs forward only, so they need neither reading nor unscrambling.
+std::size_t TSprReader::DirRecordBytes() const {
+    return std::min<std::size_t>(FDirTableSize, std::size_t(FDirCount) * sizeof(TSprDirRecord));
+}
+
+std::size_t TSprReader::FileRecordBytes() const {
+    return std::min<std::size_t>(FFileTableSize, std::size_t(FFileCount) * sizeof(TSprFileRecord));
 }
 
 std::jthread TSprReader::LoadTables() {
@@ -156,14 +162,10 @@ std::jthread TSprReader::LoadTables() {
     auto* const dirs = reinterpret_cast<std::uint8_t*>(FDirs.data());
     auto* const files = reinterpret_cast<std::uint8_t*>(FFiles.data());
 
-    // Bytes past count x record size belong to no record, and the
-    // unscrambling runs forward only, so they need neither reading nor
-    // unscrambling. Records past a table's stated size, and whatever the file
-    // does not supply, are zeros.
-    const std::size_t dirBytes =
-        std::min<std::size_t>(FDirTableSize, FDirs.size() * sizeof(TSprDirRecord));
-    const std::size_t fileBytes =
-        std::min<std::size_t>(FFileTableSize, FFiles.size() * sizeof(TSprFileRecord));
+    // Records past a table's stated size, and whatever the file does not
+    // supply, are zeros.
+    const std::size_t dirBytes = DirRecordBytes();
+    const std::size_t fileBytes = FileRecordBytes();
     const std::uint64_t supplied =
         FArchiveSize > FFileTableOffset ? FArchiveSize - FFileTableOffset : 0;
     FWholeRecords =
@@ -537,9 +539,8 @@ TSprEntryCheck TSprReader::CheckEntry(int Index) {
             return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
     } else {
         const std::string method = GetMethod(Index);
-        if (method != "SLZX")
-            return {TSprDamage::UnknownMethod,
-                    "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(method)};
+        if (method != SprSlzxMethod)
+            return UnknownMethodDamage(method);
         if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize)
             return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
     }
@@ -553,6 +554,10 @@ TSprEntryCheck TSprReader::TestEntry(int Index) {
         return check;
     const TSprEntryResult result = ReadEntry(Index, [](const std::uint8_t*, std::size_t) {});
     return result.Damage.Damaged() ? result.Damage : check;
+}
+
+TSprEntryCheck UnknownMethodDamage(const std::string& Method) {
+    return {TSprDamage::UnknownMethod, "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(Method)};
 }
 
 void TSprReader::CloseArchive() {

@@ -51,6 +51,8 @@ struct TSprEntryCheck {
     std::string Reason;
     bool Damaged() const { return Damage != TSprDamage::None; }
 };
+// An entry packed with a method other than SLZX; Method is its signature.
+TSprEntryCheck UnknownMethodDamage(const std::string& Method);
 
 // Why an entry of an extraction run was not written.
 enum class TSprSkipReason {
@@ -218,6 +220,8 @@ class TSprReader {
     void JudgeTables(const TSprHeaderLayout& Layout);
     bool PoolCut() const;
     bool DirTableCut() const;
+    std::size_t DirRecordBytes() const;
+    std::size_t FileRecordBytes() const;
     std::jthread LoadTables();
     void IndexStrings();
     void IndexDirectories();
@@ -225,7 +229,9 @@ class TSprReader {
     std::uint64_t FilePathLength(int Index) const;
     std::uint64_t LongestFilePart(int Index) const;
     TSprEntryCheck CheckPath(int Index) const;
-    TWritten WriteEntry(int Index, TFileStream& Dest, bool JudgePath);
+    // Writes the entry's content to Dest and tells OnDamage what reading found
+    // or, when that was nothing, PathDamage.
+    TWritten WriteEntry(int Index, TFileStream& Dest, const TSprEntryCheck& PathDamage);
 
     std::string FFileName;
     std::unique_ptr<TFileStream> FStream;
