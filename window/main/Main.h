@@ -1,7 +1,8 @@
 // The main window: menus, directory tree, filter box and file list, status
-// line, the hidden progress panel and the dialogs; it lays them out and wires
-// the commands. The list's rows, the extraction runs and the filter live in
-// files of their own.
+// line, the hidden progress panel and the dialogs. Its rooms: Main.cpp its
+// life and the commands' availability, MainLayout.cpp the components and their
+// bindings, MainArchive.cpp the archive in the tree and the list,
+// MainCommands.cpp the commands on the archive.
 #pragma once
 
 #include "Component.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,11 @@ class TfrmMain : public QMainWindow, public TComponent {
     // into the program's own folder. None refuses the drag.
     QMimeData* DragRows(const std::vector<int>& Rows);
 
+    // True when an archive is loaded; otherwise says that one is wanted first.
+    bool ArchiveAtHand() const;
+    // The destination folder of a run, asked in the folder dialog; none when
+    // the dialog was cancelled or names no folder.
+    std::optional<QString> AskFolder();
     // The entries of Rows, those of a folder's row with every entry below
     // it; ascending.
     std::vector<std::int32_t> EntriesOf(const std::vector<int>& Rows) const;

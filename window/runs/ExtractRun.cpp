@@ -55,9 +55,8 @@ TRunReport::~TRunReport() {
 TExtractRun::TExtractRun(TSprReader& Reader, TRunPanel& Panel)
     : TRunReport(Reader), FPanel(Panel) {}
 
-TSprExtractSummary TExtractRun::Run(int Total, QSize Outer,
-                                    const std::function<TSprExtractSummary()>& Extract) {
-    FPanel.Start(Total, Outer);
+TSprExtractSummary TExtractRun::Run(int Total, const std::function<TSprExtractSummary()>& Extract) {
+    FPanel.Start(Total);
     FReader.OnProgress = [this](TSprReader*, int Index, const std::string& FileName) {
         return Progress(Index, FileName);
     };

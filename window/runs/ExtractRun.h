@@ -5,7 +5,6 @@
 
 #include "SprReader.h"
 
-#include <QSize>
 #include <QString>
 #include <functional>
 #include <string>
@@ -56,8 +55,7 @@ class TExtractRun : public TRunReport {
 
     // Shows the panel for Total entries, runs Extract (which calls one of the
     // reader's runs) and hides the panel again, also when Extract raises.
-    TSprExtractSummary Run(int Total, QSize Outer,
-                           const std::function<TSprExtractSummary()>& Extract);
+    TSprExtractSummary Run(int Total, const std::function<TSprExtractSummary()>& Extract);
 
   private:
     bool Progress(int Index, const std::string& FileName);
