@@ -186,25 +186,28 @@ TSprBuilder DeepArchive() {
     return b;
 }
 
-TEST_F(Damage, AHostileArchiveOpensWithShortNodesAndEveryEntryAtItsShortenedPath) {
+TEST_F(Damage, AHostileArchiveOpensWithItsRealFoldersShortNamedAndEveryEntryListed) {
     const QString archive = Write("tief.spr", DeepArchive());
     ASSERT_LT(fs::file_size(archive.toStdString()), 100'000u);
     Load(archive);
     EXPECT_TRUE(FPrompts.Warnings.isEmpty());
 
-    // The shortened path: two folders from the top, "…", three from the bottom.
+    // The tree follows the folder records, 2,000 deep, in one branch: the
+    // shortened paths of the entries make no branch of their own.
     int nodes = 0;
     TDirNode* bottom = nullptr;
     for (QTreeWidgetItemIterator it(FForm->tvDirectories); *it; ++it) {
         ++nodes;
+        EXPECT_LE((*it)->childCount(), 1);
         EXPECT_LE((*it)->text(0).size(), 255);
         if (static_cast<TDirNode*>(*it)->EntryList() != nullptr)
             bottom = static_cast<TDirNode*>(*it);
     }
-    EXPECT_EQ(nodes, 1 + 6);
+    EXPECT_EQ(nodes, 1 + 2000);
     ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->Depth(), 2000);
     EXPECT_EQ(bottom->EntryList()->size(), 100u);
-    EXPECT_EQ(bottom->text(0), QString(39, 'n') + "…");
+    EXPECT_EQ(bottom->text(0), QString(254, 'n') + "…");
     FForm->tvDirectories->setCurrentItem(bottom);
     EXPECT_EQ(RowCount(), 100);
     EXPECT_EQ(FForm->Files().data(FForm->Files().index(0, 0), Qt::DisplayRole), "datei0.txt");

@@ -82,7 +82,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
         }
         node->EntryList()->push_back(i);
     }
-    tvDirectories->expandAll();
+    ExpandLoadedTree(tvDirectories, tree.Depth());
     treeSuspended.Resume();
 
     if (tvDirectories->isVisible() && tvDirectories->isEnabled())
@@ -125,7 +125,7 @@ void TfrmMain::UnloadArchive() {
     FReader->CloseArchive();
     TDrawingSuspended treeSuspended(tvDirectories);
     FEntryLists.clear();
-    tvDirectories->clear();
+    ClearTree(tvDirectories);
 }
 
 void TfrmMain::ShowFileCount() {
