@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -47,6 +48,23 @@ TEST(Application, IsSetUpWithTitleIconAndGermanTexts) {
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), "Strg+O");
     EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_Return).toString(QKeySequence::NativeText),
               "Alt+Eingabe");
+}
+
+// Qt's German translation is only recommended by the package: without it the
+// menus still name the keys in German.
+TEST(Application, NamesTheKeysInGermanWithoutQtsTranslation) {
+    std::vector<QTranslator*> qtOwn;
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>())
+        if (!translator->filePath().isEmpty() && QCoreApplication::removeTranslator(translator))
+            qtOwn.push_back(translator);
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), "Strg+O");
+    EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_Return).toString(QKeySequence::NativeText),
+              "Alt+Eingabe");
+    EXPECT_EQ(
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText),
+        "Strg+Umschalt+Entf");
+    for (QTranslator* translator : qtOwn)
+        QCoreApplication::installTranslator(translator);
 }
 
 TEST_F(MainWindow, HasItsCaptionSizeAndLayout) {
