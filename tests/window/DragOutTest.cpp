@@ -51,9 +51,9 @@ class DragOut : public testing::Test {
 } // namespace
 
 TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
-    TDragOut drag(FReader);
+    TDragOut drag;
     EXPECT_TRUE(drag.Folder().isEmpty());
-    const std::unique_ptr<QMimeData> data = drag.Prepare({{"gfx\\", {0, 1, 2, 4, 5}}});
+    const std::unique_ptr<QMimeData> data = drag.Prepare(FReader, {{"gfx\\", {0, 1, 2, 4, 5}}});
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasUrls());
     const QString first = drag.Folder() + "/1";
@@ -73,7 +73,7 @@ TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
     // Files of several folders (a filter's matches) land side by side, and
     // the earlier drag's files stay where a file manager may still read them.
     const std::unique_ptr<QMimeData> flat =
-        drag.Prepare({{"gfx\\men\xFC\\", {1}}, {"sound\\", {3}}});
+        drag.Prepare(FReader, {{"gfx\\men\xFC\\", {1}}, {"sound\\", {3}}});
     ASSERT_TRUE(flat);
     EXPECT_EQ(Names(*flat, drag.Folder() + "/2"), QStringList({"start.ppm", "tür.wav"}));
     EXPECT_TRUE(drag.Problems().empty());
@@ -81,8 +81,8 @@ TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
 }
 
 TEST_F(DragOut, NothingToOfferWhenNothingCouldBeWritten) {
-    TDragOut drag(FReader);
-    EXPECT_EQ(drag.Prepare({{"gfx\\", {5}}}), nullptr);
+    TDragOut drag;
+    EXPECT_EQ(drag.Prepare(FReader, {{"gfx\\", {5}}}), nullptr);
     ASSERT_EQ(drag.Problems().size(), 1u);
     EXPECT_EQ(drag.Problems()[0].Index, 5);
 }
@@ -91,8 +91,8 @@ TEST_F(DragOut, GivesTheReadersEventsBack) {
     int skipped = 0, notices = 0;
     FReader.OnSkip = [&](int, TSprSkipReason) { ++skipped; };
     FReader.OnNotice = [&](int, const std::string&) { ++notices; };
-    TDragOut drag(FReader);
-    drag.Prepare({{"gfx\\", {5}}});
+    TDragOut drag;
+    drag.Prepare(FReader, {{"gfx\\", {5}}});
     EXPECT_EQ(skipped, 0);
     ASSERT_TRUE(FReader.OnSkip && FReader.OnNotice);
     EXPECT_FALSE(FReader.OnDamage || FReader.OnError || FReader.OnProgress);
@@ -103,8 +103,8 @@ TEST_F(DragOut, GivesTheReadersEventsBack) {
 TEST_F(DragOut, TheProgramsFolderGoesWithIt) {
     QString folder;
     {
-        TDragOut drag(FReader);
-        ASSERT_TRUE(drag.Prepare({{"sound\\", {3}}}));
+        TDragOut drag;
+        ASSERT_TRUE(drag.Prepare(FReader, {{"sound\\", {3}}}));
         folder = drag.Folder();
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("kelvatar-"));

@@ -39,9 +39,15 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
     FArchiveLoaded = false;
-    FReader = std::make_unique<TSprReader>();
-    FDragOut = std::make_unique<TDragOut>(*FReader);
-    FFiles->SetReader(FReader.get());
+    UseReader(std::make_unique<TSprReader>());
+    FDragOut = std::make_unique<TDragOut>();
+    FRecentAvailable = Erneutffnen1->Count() > 0;
+    UpdateCommands();
+}
+
+void TfrmMain::UseReader(std::unique_ptr<TSprReader> Reader) {
+    FFiles->SetReader(Reader.get());
+    FReader = std::move(Reader);
     // An unknown packing method is told in the plain message box, and the
     // extraction goes on. During a run the panel behind the box names the
     // entry.
@@ -49,8 +55,6 @@ void TfrmMain::FormCreate() {
         lbExtract->ShowNow();
         ShowMessage(QString::fromStdString(Message));
     };
-    FRecentAvailable = Erneutffnen1->Count() > 0;
-    UpdateCommands();
 }
 
 void TfrmMain::FormDestroy() {

@@ -157,6 +157,8 @@ class TfrmMain : public QMainWindow, public TComponent {
     // Empties the filter box without searching, and stops a search.
     void EndFilter();
 
+    // The reader of the archive to be loaded, the old one closed already.
+    void UseReader(std::unique_ptr<TSprReader> Reader);
     void LoadArchive(const QString& FileName);
     void UnloadArchive();
     void ShowFileCount();

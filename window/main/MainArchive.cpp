@@ -50,15 +50,21 @@ class TDrawingSuspended {
 
 void TfrmMain::LoadArchive(const QString& FileName) {
     TPassScope passes(*this, TPasses::Load);
-    UnloadArchive();
+    // Opened beside the loaded archive, which stays when the file cannot be
+    // opened (gone, no archive, unreadable); only then is it unloaded.
+    const QString statusBefore = StatusBar1->SimpleText();
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen..."));
+    auto reader = std::make_unique<TSprReader>();
     try {
-        FReader->OpenArchive(FileName.toStdString());
+        reader->OpenArchive(FileName.toStdString());
     } catch (...) {
         // Not "Archiv wird geladen..." on and on beside an empty list.
-        StatusBar1->SetSimpleText(QStringLiteral("Kein Archiv geöffnet"));
+        StatusBar1->SetSimpleText(FArchiveLoaded ? statusBefore
+                                                 : QStringLiteral("Kein Archiv geöffnet"));
         throw;
     }
+    UnloadArchive();
+    UseReader(std::move(reader));
 
     TDrawingSuspended treeSuspended(tvDirectories);
     auto* archiveNode = new TDirNode(tvDirectories, ArchiveNodeText(FileName), imFolders);

@@ -275,7 +275,7 @@ QMimeData* TfrmMain::DragRows(const std::vector<int>& Rows) {
     std::unique_ptr<QMimeData> data;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        data = FDragOut->Prepare(sets);
+        data = FDragOut->Prepare(*FReader, sets);
         told = RunProblemsText(*FReader, FDragOut->Problems());
     } catch (const std::exception& Error) {
         told = QString::fromUtf8(Error.what());

@@ -43,7 +43,7 @@ class TOwnEvents {
 
 } // namespace
 
-TDragOut::TDragOut(TSprReader& Reader) : FReader(Reader) {}
+TDragOut::TDragOut() = default;
 
 TDragOut::~TDragOut() = default;
 
@@ -51,7 +51,7 @@ QString TDragOut::Folder() const {
     return FFolder ? FFolder->path() : QString();
 }
 
-std::unique_ptr<QMimeData> TDragOut::Prepare(const std::vector<TSet>& Sets) {
+std::unique_ptr<QMimeData> TDragOut::Prepare(TSprReader& Reader, const std::vector<TSet>& Sets) {
     FProblems.clear();
     if (!FFolder) {
         FFolder =
@@ -68,20 +68,20 @@ std::unique_ptr<QMimeData> TDragOut::Prepare(const std::vector<TSet>& Sets) {
     // A folder per drag: a file manager may still be copying from the last.
     const QString folder = FFolder->filePath(QString::number(++FDrags));
 
-    TOwnEvents events(FReader);
-    FReader.OnSkip = [this](int Index, TSprSkipReason Reason) {
+    TOwnEvents events(Reader);
+    Reader.OnSkip = [this](int Index, TSprSkipReason Reason) {
         FProblems.push_back({Index, true, SkipReasonText(Reason)});
     };
-    FReader.OnDamage = [this](int Index, const TSprEntryCheck& Damage) {
+    Reader.OnDamage = [this](int Index, const TSprEntryCheck& Damage) {
         FProblems.push_back({Index, false, Damage.Reason});
     };
-    FReader.OnError = [this](int Index, const std::exception& Error) {
+    Reader.OnError = [this](int Index, const std::exception& Error) {
         FProblems.push_back({Index, true, Error.what()});
     };
     for (const TSet& set : Sets) {
         TSprExtractOptions options;
         options.StripPrefix = set.Folder;
-        FReader.ExtractEntries(set.Entries, folder.toStdString(), options);
+        Reader.ExtractEntries(set.Entries, folder.toStdString(), options);
     }
 
     QList<QUrl> urls;
