@@ -74,7 +74,7 @@ TDirNode* TArchiveTree::FolderNode(std::uint32_t Dir) {
     }
     TDirNode* node = d == SprNoParent ? FArchiveNode : FFolderNodes[d];
     for (auto it = FChain.rbegin(); it != FChain.rend(); ++it) {
-        node = ForceFolder(node, FReader.DirName(*it));
+        node = ForceFolder(node, FReader.DirName(*it).Bytes());
         FFolderNodes[*it] = node;
     }
     return node;

@@ -27,7 +27,7 @@ TDirNode::TDirNode(TDirNode* Parent, std::string Name)
     Parent->addChild(this);
 }
 
-std::string TDirNode::ArchivePath() const {
+TArchivePath TDirNode::ArchivePath() const {
     std::vector<const TDirNode*> chain;
     for (const QTreeWidgetItem* node = this; node->parent() != nullptr; node = node->parent())
         chain.push_back(static_cast<const TDirNode*>(node));
@@ -36,7 +36,7 @@ std::string TDirNode::ArchivePath() const {
         path += (*it)->FName;
         path += '\\';
     }
-    return path;
+    return TArchivePath(std::move(path));
 }
 
 std::vector<std::int32_t> TDirNode::SubtreeEntries() const {

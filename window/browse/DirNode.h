@@ -2,6 +2,8 @@
 // list of the files that lie directly in it and its two picture indices.
 #pragma once
 
+#include "ArchiveText.h"
+
 #include <QTreeWidgetItem>
 #include <cstdint>
 #include <string>
@@ -27,7 +29,7 @@ class TDirNode : public QTreeWidgetItem {
     const std::string& Name() const { return FName; }
     // The names from below the archive node down to this node, each followed
     // by a backslash, as they begin the paths of the entries below it.
-    std::string ArchivePath() const;
+    TArchivePath ArchivePath() const;
 
     // The levels below the archive node: 0 for it, 1 for a top folder.
     int Depth() const { return FDepth; }

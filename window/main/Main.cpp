@@ -48,13 +48,6 @@ void TfrmMain::FormCreate() {
 void TfrmMain::UseReader(std::unique_ptr<TSprReader> Reader) {
     FFiles->SetReader(Reader.get());
     FReader = std::move(Reader);
-    // An unknown packing method is told in the plain message box, and the
-    // extraction goes on. During a run the panel behind the box names the
-    // entry.
-    FReader->OnNotice = [this](int, const std::string& Message) {
-        lbExtract->ShowNow();
-        ShowMessage(QString::fromStdString(Message));
-    };
 }
 
 void TfrmMain::FormDestroy() {

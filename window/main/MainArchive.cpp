@@ -56,7 +56,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen..."));
     auto reader = std::make_unique<TSprReader>();
     try {
-        reader->OpenArchive(FileName.toStdString());
+        reader->OpenArchive(TDiskName(FileName.toStdString()));
     } catch (...) {
         // Not "Archiv wird geladen..." on and on beside an empty list.
         StatusBar1->SetSimpleText(FArchiveLoaded ? statusBefore

@@ -21,7 +21,7 @@ class TDragOut {
     // (Windows-1252, ending in a backslash) of the folder they are dragged
     // from, so that a file lands as itself and a sub-folder with its tree.
     struct TSet {
-        std::string Folder;
+        TArchivePath Folder;
         std::vector<int> Entries;
     };
     TDragOut();
@@ -29,11 +29,10 @@ class TDragOut {
     TDragOut(const TDragOut&) = delete;
     TDragOut& operator=(const TDragOut&) = delete;
 
-    // Writes the entries of Reader into a new folder for this drag and returns the
-    // files and folders at its top as file URLs; none when nothing could be
-    // written. Problems() then tells what was not written, or written
-    // damaged. The reader's events are its own meanwhile and given back
-    // afterwards.
+    // Writes the entries of Reader into a new folder for this drag and
+    // returns the files and folders at its top as file URLs; none when
+    // nothing could be written. Problems() then tells what was not written,
+    // or written damaged.
     std::unique_ptr<QMimeData> Prepare(TSprReader& Reader, const std::vector<TSet>& Sets);
     const std::vector<TRunProblem>& Problems() const { return FProblems; }
 
