@@ -163,7 +163,9 @@ class TfrmMain : public QMainWindow, public TComponent {
     void LoadArchive(const QString& FileName);
     void UnloadArchive();
     void ShowFileCount();
-    void ShowArchiveDamage(const QString& FileName);
+    // The damage found when the archive was opened, with the count of its
+    // Missing records, which the tree and the list leave out.
+    void ShowArchiveDamage(const QString& FileName, int Missing);
     void ShowFolder(TDirNode* Node);
 
     void ExtractSelectedFile();

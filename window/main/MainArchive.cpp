@@ -10,6 +10,7 @@
 #include "PassScope.h"
 #include "PreviewDialog.h"
 #include "PropertiesDialog.h"
+#include "SizeTexts.h"
 #include "SprReader.h"
 #include "StatusBar.h"
 #include "adpMRU.h"
@@ -72,10 +73,16 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     const int count = FReader->FileCount();
     const QString countText = QString::number(count);
     QElapsedTimer sincePass;
+    int missing = 0;
     for (int i = 0; i < count; ++i) {
         if (i % 100 == 0)
             StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen... (%1/%2)")
                                           .arg(QString::number(i), countText));
+        // A missing record names nothing real: no row with invented sizes.
+        if (FReader->RecordMissing(i)) {
+            ++missing;
+            continue;
+        }
         TDirNode* node = tree.NodeOf(i);
         if (node->EntryList() == nullptr) {
             node->SetEntryList(FEntryLists.emplace_back(std::make_unique<TEntryList>()).get());
@@ -104,16 +111,21 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     FRecentAvailable = true;
     UpdateCommands();
     FArchiveLoaded = true;
-    ShowArchiveDamage(FileName);
+    ShowArchiveDamage(FileName, missing);
 }
 
-void TfrmMain::ShowArchiveDamage(const QString& FileName) {
+void TfrmMain::ShowArchiveDamage(const QString& FileName, int Missing) {
     const std::vector<std::string>& damage = FReader->ArchiveDamage();
-    if (damage.empty())
+    if (damage.empty() && Missing == 0)
         return;
     QString text = QStringLiteral("Das Archiv „%1“ ist beschädigt:\n").arg(FileName);
     for (const std::string& reason : damage)
         text += QStringLiteral("– ") + QString::fromStdString(reason) + QLatin1Char('\n');
+    if (Missing == 1)
+        text += QStringLiteral("– 1 Eintrag fehlt, er wird nicht angezeigt\n");
+    else if (Missing > 1)
+        text += QStringLiteral("– %1 Einträge fehlen, sie werden nicht angezeigt\n")
+                    .arg(GroupedNumber(std::uint64_t(Missing)));
     text += QStringLiteral("Angezeigt wird, was sich davon lesen lässt.");
     ShowWarning(text);
 }
