@@ -87,6 +87,9 @@ class TSprReader {
     // Judges an entry by unpacking it in memory as well.
     TSprEntryCheck TestEntry(int Index);
     bool PathTooLong(int Index) const;
+    // The record lies past the part of the file table the archive holds: it
+    // names nothing real (TSprDamage::RecordMissing), without reading it.
+    bool RecordMissing(int Index) const { return std::size_t(Index) >= FWholeRecords; }
     // The entry path, or for a path too long a shortened one: long components
     // cut and the middle left out, each cut marked with "…" (byte 0x85).
     // Empty for a missing record.

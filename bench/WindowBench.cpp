@@ -3,7 +3,8 @@
 // directory with very many subdirectories, which must not make a load
 // quadratic; an archive of 1,000,000 entries shown in the window against
 // kelvatar-cli list, in time and memory; a keystroke in the filter box over
-// it; extract-all through the window against kelvatar-cli extract; the
+// it; a chain of folders 150,000 deep; extract-all through the window against
+// kelvatar-cli extract; the
 // preview of entries of 16 MiB; and "Archiv prüfen" against kelvatar-cli test.
 #include "Application.h"
 #include "Dialogs.h"
@@ -104,6 +105,21 @@ std::string WideArchive(int Count) {
     for (int k = 0; k < Count; ++k)
         b.AddFile(b.AddDir("unter" + std::to_string(k), wide), "datei", ".dat", "");
     const std::string name = BenchDir().File("wide" + std::to_string(Count) + ".spr");
+    b.Write(name);
+    return name;
+}
+
+// A chain of Levels folders, each the only one in the one above it, with
+// Files files at its bottom: every path is too long to extract and is shown
+// shortened.
+std::string ChainArchive(int Levels, int Files) {
+    TSprBuilder b;
+    std::uint32_t folder = SprNoParent;
+    for (int level = 0; level < Levels; ++level)
+        folder = b.AddDir("ordner", folder);
+    for (int i = 0; i < Files; ++i)
+        b.AddFile(folder, "datei" + std::to_string(i), ".txt", "");
+    const std::string name = BenchDir().File("chain" + std::to_string(Levels) + ".spr");
     b.Write(name);
     return name;
 }
@@ -368,6 +384,29 @@ double ChildMemoryMiB(const char* Mode, const std::string& File) {
         qFatal("the memory measurement failed");
     return child.readAllStandardOutput().trimmed().toDouble() / 1024;
 }
+
+// Loading a chain of 150,000 (and 300,000) folders with 20,000 files at its
+// bottom: the time, and the memory the window takes against the bound of
+// twice the archive's size and 64 MiB, measured once in a process of its own.
+void BM_LoadDeepChain(benchmark::State& State) {
+    const std::string file = ChainArchive(int(State.range(0)), 20'000);
+    TLoadedWindow window(file);
+    for (auto _ : State) {
+        window.Load();
+        QCoreApplication::processEvents();
+    }
+    const double archive = double(std::filesystem::file_size(file)) / (1 << 20);
+    const double shown = ChildMemoryMiB("window", file);
+    State.counters["archive_MiB"] = archive;
+    State.counters["reader_MiB"] = ChildMemoryMiB("reader", file);
+    State.counters["window_MiB"] = shown;
+    State.counters["window/bound"] = shown / (2 * archive + 64);
+}
+BENCHMARK(BM_LoadDeepChain)
+    ->Arg(150'000)
+    ->Arg(300'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The iteration time is the window loading and drawing 1,000,000 entries; the
 // counters give kelvatar-cli list of the same archive (a whole process, its

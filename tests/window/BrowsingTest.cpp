@@ -290,26 +290,37 @@ TEST_F(Browsing, AFileThatIsNoArchiveIsRefused) {
     EXPECT_FALSE(FForm->ArchiveLoaded());
 }
 
-// The list no longer shows the files of the archive that is gone, and the
-// status line says that none is open.
-TEST_F(Browsing, AFailedOpenLeavesAnEmptyTreeAndListAndSaysSo) {
+// A file that cannot be opened is opened beside the loaded archive, which
+// stays as it was: tree, list, status line, commands and "Erneut öffnen".
+TEST_F(Browsing, AFailedOpenKeepsTheLoadedArchive) {
     const QString good = MakeArchive("gut.spr", {{"gfx\\a.png", "1"}, {"gfx\\b.png", "22"}});
     const QString missing = QString::fromStdString(FDir.File("fehlt.spr"));
-    CreateForm();
-    Open(good);
-    FForm->tvDirectories->setCurrentItem(Node({"gfx"}));
-    ASSERT_EQ(RowCount(), 2);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Öffnen", [&] { Open(missing); }},
+        {"Erneut öffnen", [&] { FForm->Erneutffnen1->Items(1)->Action()->trigger(); }},
+    };
+    for (const auto& [way, fail] : ways) {
+        SCOPED_TRACE(way);
+        StoreRecentFiles({missing});
+        CreateForm();
+        Open(good);
+        FForm->tvDirectories->setCurrentItem(Node({"gfx"}));
+        ASSERT_EQ(RowCount(), 2);
+        FPrompts.Errors.clear();
+        const QStringList recent = RecentEntries();
 
-    Open(missing);
-    EXPECT_EQ(FPrompts.Errors, QStringList{"Datei " + missing + " kann nicht geöffnet werden."});
-    EXPECT_EQ(FForm->tvDirectories->topLevelItemCount(), 0);
-    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Kein Archiv geöffnet");
-    EXPECT_EQ(RowCount(), 0);
-    EXPECT_FALSE(FForm->ArchiveLoaded());
-    EXPECT_FALSE(FForm->Reader().IsOpen());
-    EXPECT_EQ(RecentEntries(), QStringList{good});
-    EXPECT_TRUE(FForm->ffnen1->Enabled());
-    EXPECT_TRUE(FForm->Erneutffnen1->Enabled());
+        fail();
+        EXPECT_EQ(FPrompts.Errors,
+                  QStringList{"Datei " + missing + " kann nicht geöffnet werden."});
+        EXPECT_EQ(TreeShape(), "gut.spr\n  gfx: 0 1\n");
+        EXPECT_EQ(RowCount(), 2);
+        EXPECT_EQ(FForm->StatusBar1->SimpleText(), "2 Dateien");
+        EXPECT_TRUE(FForm->ArchiveLoaded());
+        EXPECT_EQ(FForm->Reader().FileName().Utf8(), good.toStdString());
+        EXPECT_EQ(RecentEntries(), recent);
+        EXPECT_TRUE(FForm->ffnen1->Enabled());
+        DestroyForm();
+    }
 }
 
 TEST_F(Browsing, AFailedOpenOnAFirstStartKeepsErneutOeffnenGreyed) {

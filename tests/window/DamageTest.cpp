@@ -4,6 +4,7 @@
 #include "DirNode.h"
 #include "ExtractRun.h"
 #include "FileListModel.h"
+#include "FilterBox.h"
 #include "MenuItem.h"
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
@@ -11,6 +12,7 @@
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -68,11 +70,41 @@ TEST_F(Damage, AnArchiveCutShortIsNamedInOneWarningAfterTheLoad) {
     QString expected = "Das Archiv „" + QString::fromStdString(file) + "“ ist beschädigt:\n";
     for (const std::string& reason : reader.ArchiveDamage())
         expected += "– " + QString::fromStdString(reason) + "\n";
+    int missing = 0;
+    for (int i = 0; i < reader.FileCount(); ++i)
+        missing += reader.RecordMissing(i) ? 1 : 0;
+    ASSERT_GT(missing, 1);
+    expected += "– " + QString::number(missing) + " Einträge fehlen, sie werden nicht angezeigt\n";
     expected += "Angezeigt wird, was sich davon lesen lässt.";
     EXPECT_EQ(FPrompts.Warnings.first(), expected);
     // After the load: the tree is there behind the box.
     EXPECT_EQ(treeMeanwhile, "kurz.spr");
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
+}
+
+// A file table that declares two records more than it holds: they name
+// nothing, so no row shows them, the filter finds none of them, and the
+// warning after the load counts them.
+TEST_F(Damage, MissingRecordsAreLeftOutAndCountedInTheWarning) {
+    TSprBuilder builder;
+    builder.AddPath("d\\a", "a");
+    builder.AddPath("d\\b", std::string(200, 'b'));
+    builder.SetHeaderWord(0x24, 4);
+    const QString file = Write("kurz.spr", builder);
+    TSprReader reader;
+    reader.OpenArchive(TDiskName(file.toStdString()));
+    ASSERT_TRUE(reader.RecordMissing(2) && reader.RecordMissing(3));
+
+    Load(file);
+    EXPECT_EQ(TreeShape(), "kurz.spr\n  d: 0 1\n");
+    ASSERT_EQ(FPrompts.Warnings.size(), 1);
+    EXPECT_TRUE(
+        FPrompts.Warnings.first().contains("\n– 2 Einträge fehlen, sie werden nicht angezeigt\n"))
+        << FPrompts.Warnings.first().toStdString();
+    FForm->edFilter->setText("*");
+    while (FForm->Filtering())
+        QCoreApplication::processEvents();
+    EXPECT_EQ(RowCount(), 2);
 }
 
 TEST_F(Damage, AWholeArchiveLoadsWithoutAWarning) {
@@ -186,25 +218,28 @@ TSprBuilder DeepArchive() {
     return b;
 }
 
-TEST_F(Damage, AHostileArchiveOpensWithShortNodesAndEveryEntryAtItsShortenedPath) {
+TEST_F(Damage, AHostileArchiveOpensWithItsRealFoldersShortNamedAndEveryEntryListed) {
     const QString archive = Write("tief.spr", DeepArchive());
     ASSERT_LT(fs::file_size(archive.toStdString()), 100'000u);
     Load(archive);
     EXPECT_TRUE(FPrompts.Warnings.isEmpty());
 
-    // The shortened path: two folders from the top, "…", three from the bottom.
+    // The tree follows the folder records, 2,000 deep, in one branch: the
+    // shortened paths of the entries make no branch of their own.
     int nodes = 0;
     TDirNode* bottom = nullptr;
     for (QTreeWidgetItemIterator it(FForm->tvDirectories); *it; ++it) {
         ++nodes;
+        EXPECT_LE((*it)->childCount(), 1);
         EXPECT_LE((*it)->text(0).size(), 255);
         if (static_cast<TDirNode*>(*it)->EntryList() != nullptr)
             bottom = static_cast<TDirNode*>(*it);
     }
-    EXPECT_EQ(nodes, 1 + 6);
+    EXPECT_EQ(nodes, 1 + 2000);
     ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->Depth(), 2000);
     EXPECT_EQ(bottom->EntryList()->size(), 100u);
-    EXPECT_EQ(bottom->text(0), QString(39, 'n') + "…");
+    EXPECT_EQ(bottom->text(0), QString(254, 'n') + "…");
     FForm->tvDirectories->setCurrentItem(bottom);
     EXPECT_EQ(RowCount(), 100);
     EXPECT_EQ(FForm->Files().data(FForm->Files().index(0, 0), Qt::DisplayRole), "datei0.txt");

@@ -51,10 +51,10 @@ class DragOut : public testing::Test {
 } // namespace
 
 TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
-    TDragOut drag(FReader);
+    TDragOut drag;
     EXPECT_TRUE(drag.Folder().isEmpty());
     const std::unique_ptr<QMimeData> data =
-        drag.Prepare({{TArchivePath("gfx\\"), {0, 1, 2, 4, 5}}});
+        drag.Prepare(FReader, {{TArchivePath("gfx\\"), {0, 1, 2, 4, 5}}});
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasUrls());
     const QString first = drag.Folder() + "/1";
@@ -73,8 +73,8 @@ TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
 
     // Files of several folders (a filter's matches) land side by side, and
     // the earlier drag's files stay where a file manager may still read them.
-    const std::unique_ptr<QMimeData> flat =
-        drag.Prepare({{TArchivePath("gfx\\men\xFC\\"), {1}}, {TArchivePath("sound\\"), {3}}});
+    const std::unique_ptr<QMimeData> flat = drag.Prepare(
+        FReader, {{TArchivePath("gfx\\men\xFC\\"), {1}}, {TArchivePath("sound\\"), {3}}});
     ASSERT_TRUE(flat);
     EXPECT_EQ(Names(*flat, drag.Folder() + "/2"), QStringList({"start.ppm", "tür.wav"}));
     EXPECT_TRUE(drag.Problems().empty());
@@ -82,8 +82,8 @@ TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
 }
 
 TEST_F(DragOut, NothingToOfferWhenNothingCouldBeWritten) {
-    TDragOut drag(FReader);
-    EXPECT_EQ(drag.Prepare({{TArchivePath("gfx\\"), {5}}}), nullptr);
+    TDragOut drag;
+    EXPECT_EQ(drag.Prepare(FReader, {{TArchivePath("gfx\\"), {5}}}), nullptr);
     ASSERT_EQ(drag.Problems().size(), 1u);
     EXPECT_EQ(drag.Problems()[0].Index, 5);
 }
@@ -91,8 +91,8 @@ TEST_F(DragOut, NothingToOfferWhenNothingCouldBeWritten) {
 TEST_F(DragOut, LeavesTheReadersProgressAlone) {
     int calls = 0;
     FReader.OnProgress = [&](TSprReader*, int, const TArchivePath&) { return ++calls, false; };
-    TDragOut drag(FReader);
-    drag.Prepare({{TArchivePath("gfx\\"), {5}}});
+    TDragOut drag;
+    drag.Prepare(FReader, {{TArchivePath("gfx\\"), {5}}});
     EXPECT_EQ(calls, 0);
     ASSERT_TRUE(FReader.OnProgress);
 }
@@ -100,8 +100,8 @@ TEST_F(DragOut, LeavesTheReadersProgressAlone) {
 TEST_F(DragOut, TheProgramsFolderGoesWithIt) {
     QString folder;
     {
-        TDragOut drag(FReader);
-        ASSERT_TRUE(drag.Prepare({{TArchivePath("sound\\"), {3}}}));
+        TDragOut drag;
+        ASSERT_TRUE(drag.Prepare(FReader, {{TArchivePath("sound\\"), {3}}}));
         folder = drag.Folder();
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("kelvatar-"));

@@ -212,22 +212,21 @@ TEST_F(Extract, BothCommandsRefuseWhileNoArchiveWasLoaded) {
     EXPECT_TRUE(panel.Events.isEmpty());
 }
 
-TEST_F(Extract, AfterAFailedOpenTheListIsEmptyAndTheCommandsRefuse) {
+TEST_F(Extract, AfterAFailedOpenTheCommandsActOnTheArchiveStillLoaded) {
     Load(MakeArchive("a.spr", {{"d\\f", "x"}}));
     SelectFile({"d"}, "f");
     FPrompts.FileAnswers.push_back(QString::fromStdString(FDir.File("fehlt.spr")));
     FForm->ffnen1->Action()->trigger();
     ASSERT_EQ(FPrompts.Errors.size(), 1);
-    ASSERT_FALSE(FForm->ArchiveLoaded());
-    ASSERT_EQ(RowCount(), 0);
+    ASSERT_TRUE(FForm->ArchiveLoaded());
+    ASSERT_EQ(RowCount(), 1);
 
-    DoubleClickList(QPoint(40, 20));
+    FPrompts.FileAnswers.push_back(QString::fromStdString(FDir.File("f")));
+    const std::size_t requests = FPrompts.FileRequests.size();
     FForm->Selectedfile1->Action()->trigger();
-    FForm->Allfiles1->Action()->trigger();
-    FForm->Auswahl1->Action()->trigger();
-    EXPECT_EQ(FPrompts.Messages, QStringList({Refusal, Refusal, Refusal, Refusal}));
-    EXPECT_EQ(FPrompts.FileRequests.size(), 2u); // the two opens
-    EXPECT_EQ(FPrompts.FolderRequests, 0);
+    EXPECT_TRUE(FPrompts.Messages.isEmpty());
+    EXPECT_EQ(FPrompts.FileRequests.size(), requests + 1);
+    EXPECT_EQ(ReadFileBytes(FDir.File("f")), "x");
 }
 
 // --- One file --------------------------------------------------------------

@@ -146,6 +146,30 @@ INSTANTIATE_TEST_SUITE_P(
                                "datei10.txt", "Datei1.txt"}}),
     [](const testing::TestParamInfo<TSortCase>& Info) { return Info.param.Name; });
 
+// A header click must not leave the current row or the selection on other
+// entries: "Eigenschaften" or Strg+X would then act on a file nobody chose.
+TEST_F(FileList, HeaderClicksKeepTheCurrentRowAndTheSelectionOnTheirEntries) {
+    Load(WriteArchive(SortFixture()), {"d"});
+    const auto caption = [this](int Row) {
+        return FForm->Files().data(FForm->Files().index(Row, 0), Qt::DisplayRole).toString();
+    };
+    QItemSelectionModel* selection = FForm->lvFiles->selectionModel();
+    selection->setCurrentIndex(FForm->Files().index(Row("datei2.txt"), 0),
+                               QItemSelectionModel::NoUpdate);
+    for (const char* chosen : {"sub2", "datei2.txt", "leer"})
+        selection->select(FForm->Files().index(Row(chosen), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (const int column : {Size, Size, Method, Name, Name}) {
+        ClickHeader(column);
+        EXPECT_EQ(caption(FForm->lvFiles->currentIndex().row()), "datei2.txt");
+        QStringList selected;
+        for (const QModelIndex& row : selection->selectedRows())
+            selected.append(caption(row.row()));
+        selected.sort();
+        EXPECT_EQ(selected, QStringList({"datei2.txt", "leer", "sub2"})) << column;
+    }
+}
+
 TEST_F(FileList, TheChosenOrderStaysForTheNextFolder) {
     TEntries entries;
     for (const char* name : {"a", "bb", "ccc"}) {

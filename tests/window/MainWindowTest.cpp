@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -47,6 +48,27 @@ TEST(Application, IsSetUpWithTitleIconAndGermanTexts) {
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), "Strg+O");
     EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_Return).toString(QKeySequence::NativeText),
               "Alt+Eingabe");
+}
+
+// Qt's German translation is only recommended by the package: without it the
+// menus still name the keys in German.
+TEST(Application, NamesTheKeysInGermanWithoutQtsTranslation) {
+    // Qt's own translation comes from a file; the program's key names do not.
+    const QList<QTranslator*> translators = qApp->findChildren<QTranslator*>();
+    for (QTranslator* translator : translators)
+        if (!translator->filePath().isEmpty())
+            QCoreApplication::removeTranslator(translator);
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), "Strg+O");
+    EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_Return).toString(QKeySequence::NativeText),
+              "Alt+Eingabe");
+    EXPECT_EQ(
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText),
+        "Strg+Umschalt+Entf");
+    // Back in their order: the last installed is asked first.
+    for (QTranslator* translator : translators)
+        QCoreApplication::removeTranslator(translator);
+    for (QTranslator* translator : translators)
+        QCoreApplication::installTranslator(translator);
 }
 
 TEST_F(MainWindow, HasItsCaptionSizeAndLayout) {

@@ -89,7 +89,6 @@ QString TWindowTest::MakeArchive(const std::string& Name, const TEntries& Entrie
 
 void TWindowTest::CreateForm() {
     FForm = std::make_unique<TfrmMain>();
-    frmMain = FForm.get();
     FForm->show();
 }
 

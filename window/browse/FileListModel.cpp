@@ -6,6 +6,7 @@
 #include "SprReader.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -198,9 +199,44 @@ void TFileListModel::sort(int Column, Qt::SortOrder Order) {
         return;
     FSortColumn = Column;
     FSortOrder = Order;
-    layoutAboutToBeChanged();
+    layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The current row and the selection stay on their folders and entries.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<TDirNode*, std::int32_t>> shown;
+    shown.reserve(std::size_t(before.size()));
+    for (const QModelIndex& index : before)
+        shown.emplace_back(FolderAt(index.row()), EntryAt(index.row()));
     Arrange();
-    layoutChanged();
+    const std::vector<int> rows = RowsOf(shown);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(rows[std::size_t(i)], before[i].column()));
+    changePersistentIndexList(before, after);
+    layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<int>
+TFileListModel::RowsOf(const std::vector<std::pair<TDirNode*, std::int32_t>>& Rows) const {
+    std::unordered_map<const TDirNode*, int> folderRows;
+    std::unordered_map<std::int32_t, int> entryRows;
+    for (const auto& [folder, entry] : Rows) {
+        if (folder != nullptr)
+            folderRows.try_emplace(folder, -1);
+        else
+            entryRows.try_emplace(entry, -1);
+    }
+    for (std::size_t row = 0; row < FFolders.size(); ++row)
+        if (const auto found = folderRows.find(FFolders[row]); found != folderRows.end())
+            found->second = int(row);
+    for (std::size_t i = 0; i < FEntries.size(); ++i)
+        if (const auto found = entryRows.find(FEntries[i]); found != entryRows.end())
+            found->second = int(FFolders.size() + i);
+    std::vector<int> rows;
+    rows.reserve(Rows.size());
+    for (const auto& [folder, entry] : Rows)
+        rows.push_back(folder != nullptr ? folderRows.at(folder) : entryRows.at(entry));
+    return rows;
 }
 
 void TFileListModel::Arrange() {

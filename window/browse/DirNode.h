@@ -6,10 +6,8 @@
 
 #include <QTreeWidgetItem>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class TImageList;
@@ -33,11 +31,8 @@ class TDirNode : public QTreeWidgetItem {
     // by a backslash, as they begin the paths of the entries below it.
     TArchivePath ArchivePath() const;
 
-    // The first child named Name, compared byte for byte, or none. A lookup
-    // rather than a scan, so that a directory with many subdirectories does
-    // not make a load quadratic; children are only ever appended, so the entry
-    // made first for a name is the first match.
-    TDirNode* FindChild(std::string_view Name) const;
+    // The levels below the archive node: 0 for it, 1 for a top folder.
+    int Depth() const { return FDepth; }
 
     TEntryList* EntryList() const { return FEntryList; }
     void SetEntryList(TEntryList* List) { FEntryList = List; }
@@ -49,16 +44,18 @@ class TDirNode : public QTreeWidgetItem {
     int SelectedIndex() const { return FSelectedIndex; }
     void SetImageIndex(int Index);
 
-  private:
-    void ShowPictures();
+    // A folder's text and both pictures are worked out when asked for rather
+    // than kept in every node: a hostile archive may hold hundreds of
+    // thousands of folders.
+    QVariant data(int Column, int Role) const override;
 
+  private:
     const TImageList& FPictures;
     std::string FName;
     TEntryList* FEntryList = nullptr;
+    int FDepth = 0;
     int FImageIndex = 0;
     int FSelectedIndex = 0;
-    // Keyed by the children's own names.
-    std::unordered_map<std::string_view, TDirNode*> FChildren;
 };
 
 // A node text of at most 255 bytes, the longest name a disk takes: a longer

@@ -5,7 +5,6 @@
 
 #include "SprReader.h"
 
-#include <QSize>
 #include <QString>
 #include <functional>
 #include <string>
@@ -60,7 +59,7 @@ class TExtractRun : public TRunReport {
     // Shows the panel for Total entries, runs Extract (which calls one of the
     // reader's runs with the events given) and hides the panel again, also
     // when Extract raises.
-    TSprExtractSummary Run(int Total, QSize Outer,
+    TSprExtractSummary Run(int Total,
                            const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract);
 
   private:

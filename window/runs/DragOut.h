@@ -24,24 +24,22 @@ class TDragOut {
         TArchivePath Folder;
         std::vector<int> Entries;
     };
-    explicit TDragOut(TSprReader& Reader);
+    TDragOut();
     ~TDragOut();
     TDragOut(const TDragOut&) = delete;
     TDragOut& operator=(const TDragOut&) = delete;
 
-    // Writes the entries into a new folder for this drag and returns the
-    // files and folders at its top as file URLs; none when nothing could be
-    // written. Problems() then tells what was not written, or written
-    // damaged. The reader's events are its own meanwhile and given back
-    // afterwards.
-    std::unique_ptr<QMimeData> Prepare(const std::vector<TSet>& Sets);
+    // Writes the entries of Reader into a new folder for this drag and
+    // returns the files and folders at its top as file URLs; none when
+    // nothing could be written. Problems() then tells what was not written,
+    // or written damaged.
+    std::unique_ptr<QMimeData> Prepare(TSprReader& Reader, const std::vector<TSet>& Sets);
     const std::vector<TRunProblem>& Problems() const { return FProblems; }
 
     // The program's folder of dragged files; empty until the first drag.
     QString Folder() const;
 
   private:
-    TSprReader& FReader;
     std::unique_ptr<QTemporaryDir> FFolder;
     int FDrags = 0;
     std::vector<TRunProblem> FProblems;

@@ -20,16 +20,11 @@ QString NodeText(std::string_view Name) {
 }
 
 TDirNode::TDirNode(QTreeWidget* Tree, const QString& Text, const TImageList& Pictures)
-    : QTreeWidgetItem(Tree, QStringList{Text}), FPictures(Pictures) {
-    ShowPictures();
-}
+    : QTreeWidgetItem(Tree, QStringList{Text}), FPictures(Pictures) {}
 
 TDirNode::TDirNode(TDirNode* Parent, std::string Name)
-    : QTreeWidgetItem(QStringList{NodeText(Name)}), FPictures(Parent->FPictures),
-      FName(std::move(Name)) {
-    ShowPictures();
+    : FPictures(Parent->FPictures), FName(std::move(Name)), FDepth(Parent->FDepth + 1) {
     Parent->addChild(this);
-    Parent->FChildren.try_emplace(FName, this);
 }
 
 TArchivePath TDirNode::ArchivePath() const {
@@ -42,11 +37,6 @@ TArchivePath TDirNode::ArchivePath() const {
         path += '\\';
     }
     return TArchivePath(std::move(path));
-}
-
-TDirNode* TDirNode::FindChild(std::string_view Name) const {
-    const auto found = FChildren.find(Name);
-    return found != FChildren.end() ? found->second : nullptr;
 }
 
 std::vector<std::int32_t> TDirNode::SubtreeEntries() const {
@@ -69,9 +59,14 @@ void TDirNode::SetImageIndex(int Index) {
     if (Index == FImageIndex)
         return;
     FImageIndex = Index;
-    ShowPictures();
+    emitDataChanged();
 }
 
-void TDirNode::ShowPictures() {
-    setIcon(0, FPictures.Icon(FImageIndex, FSelectedIndex));
+QVariant TDirNode::data(int Column, int Role) const {
+    if (Column == 0 && Role == Qt::DecorationRole)
+        return FPictures.Icon(FImageIndex, FSelectedIndex);
+    // The archive node keeps the text it was given.
+    if (Column == 0 && Role == Qt::DisplayRole && FDepth > 0)
+        return NodeText(FName);
+    return QTreeWidgetItem::data(Column, Role);
 }

@@ -5,21 +5,36 @@
 
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <map>
+#include <string_view>
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
 namespace {
 
-// Qt's German translation leaves the key name "Return" in English; German
-// menus call the key "Eingabe" ("Alt+Eingabe").
+// The key names of the menus' shortcuts in German, whether Qt's own German
+// translation is installed or not (it is only recommended, and it leaves
+// "Return" in English; German menus call that key "Eingabe": "Alt+Eingabe").
 class TKeyNames : public QTranslator {
   public:
     using QTranslator::QTranslator;
     QString translate(const char* Context, const char* Source, const char*, int) const override {
-        if (qstrcmp(Context, "QShortcut") == 0 &&
-            (qstrcmp(Source, "Return") == 0 || qstrcmp(Source, "Enter") == 0))
-            return QStringLiteral("Eingabe");
-        return {};
+        if (qstrcmp(Context, "QShortcut") != 0)
+            return {};
+        static const std::map<std::string_view, QString> names = {
+            {"Ctrl", QStringLiteral("Strg")},       {"Shift", QStringLiteral("Umschalt")},
+            {"Alt", QStringLiteral("Alt")},         {"Meta", QStringLiteral("Meta")},
+            {"Return", QStringLiteral("Eingabe")},  {"Enter", QStringLiteral("Eingabe")},
+            {"Space", QStringLiteral("Leertaste")}, {"Esc", QStringLiteral("Esc")},
+            {"Tab", QStringLiteral("Tab")},         {"Backspace", QStringLiteral("Rücktaste")},
+            {"Del", QStringLiteral("Entf")},        {"Ins", QStringLiteral("Einfg")},
+            {"Home", QStringLiteral("Pos1")},       {"End", QStringLiteral("Ende")},
+            {"PgUp", QStringLiteral("Bild auf")},   {"PgDown", QStringLiteral("Bild ab")},
+            {"Left", QStringLiteral("Links")},      {"Right", QStringLiteral("Rechts")},
+            {"Up", QStringLiteral("Hoch")},         {"Down", QStringLiteral("Runter")},
+        };
+        const auto found = names.find(Source);
+        return found != names.end() ? found->second : QString();
     }
     bool isEmpty() const override { return false; }
 };

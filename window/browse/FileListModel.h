@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMimeData;
@@ -67,6 +68,9 @@ class TFileListModel : public QAbstractTableModel {
     // Puts the rows in the order of the sort column, from the name order.
     void Arrange();
     std::vector<std::int32_t> InNameOrder(std::vector<std::int32_t> Entries) const;
+    // The row of each folder (or, where it is none, entry) of Rows; -1 for
+    // one that is not shown.
+    std::vector<int> RowsOf(const std::vector<std::pair<TDirNode*, std::int32_t>>& Rows) const;
 
     TSprReader* FReader = nullptr;
     QIcon FFolderIcon;

@@ -110,6 +110,8 @@ std::vector<std::int32_t> TNameFilter::Search(const TSprReader& Reader,
     for (int i = 0; i < count; ++i) {
         if (i % 4096 == 0 && Stop.stop_requested())
             break;
+        if (Reader.RecordMissing(i))
+            continue;
         const TEntryName name = EntryNamePart(Reader, i);
         if (Matches(name.Head, name.Tail))
             found.push_back(i);

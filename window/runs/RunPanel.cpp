@@ -32,7 +32,7 @@ TRunPanel::TRunPanel(QWidget* Parent) : QFrame(Parent) {
     btCancel->setGeometry(103, 56, 75, 25);
 }
 
-void TRunPanel::Start(int Total, QSize Outer) {
+void TRunPanel::Start(int Total) {
     FCancelled = false;
     lbExtract->SetCaption(QString());
     pbProgress->setMinimum(0);
@@ -40,7 +40,7 @@ void TRunPanel::Start(int Total, QSize Outer) {
     pbProgress->setValue(0);
     resize(width(), PanelHeight);
     // Placed once per run: resizing the window meanwhile does not move it.
-    move(RunPanelPlace(Outer, size()));
+    move(RunPanelPlace(window()->frameGeometry().size(), size()));
     show();
 }
 

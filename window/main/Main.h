@@ -1,7 +1,8 @@
 // The main window: menus, directory tree, filter box and file list, status
-// line, the hidden progress panel and the dialogs; it lays them out and wires
-// the commands. The list's rows, the extraction runs and the filter live in
-// files of their own.
+// line, the hidden progress panel and the dialogs. Its rooms: Main.cpp its
+// life and the commands' availability, MainLayout.cpp the components and their
+// bindings, MainArchive.cpp the archive in the tree and the list,
+// MainCommands.cpp the commands on the archive.
 #pragma once
 
 #include "Component.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,10 +158,14 @@ class TfrmMain : public QMainWindow, public TComponent {
     // Empties the filter box without searching, and stops a search.
     void EndFilter();
 
+    // The reader of the archive to be loaded, the old one closed already.
+    void UseReader(std::unique_ptr<TSprReader> Reader);
     void LoadArchive(const QString& FileName);
     void UnloadArchive();
     void ShowFileCount();
-    void ShowArchiveDamage(const QString& FileName);
+    // The damage found when the archive was opened, with the count of its
+    // Missing records, which the tree and the list leave out.
+    void ShowArchiveDamage(const QString& FileName, int Missing);
     void ShowFolder(TDirNode* Node);
 
     void ExtractSelectedFile();
@@ -178,6 +184,11 @@ class TfrmMain : public QMainWindow, public TComponent {
     // into the program's own folder. None refuses the drag.
     QMimeData* DragRows(const std::vector<int>& Rows);
 
+    // True when an archive is loaded; otherwise says that one is wanted first.
+    bool ArchiveAtHand() const;
+    // The destination folder of a run, asked in the folder dialog; none when
+    // the dialog was cancelled or names no folder.
+    std::optional<QString> AskFolder();
     // The entries of Rows, those of a folder's row with every entry below
     // it; ascending.
     std::vector<std::int32_t> EntriesOf(const std::vector<int>& Rows) const;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-TDragOut::TDragOut(TSprReader& Reader) : FReader(Reader) {}
+TDragOut::TDragOut() = default;
 
 TDragOut::~TDragOut() = default;
 
@@ -15,7 +15,7 @@ QString TDragOut::Folder() const {
     return FFolder ? FFolder->path() : QString();
 }
 
-std::unique_ptr<QMimeData> TDragOut::Prepare(const std::vector<TSet>& Sets) {
+std::unique_ptr<QMimeData> TDragOut::Prepare(TSprReader& Reader, const std::vector<TSet>& Sets) {
     FProblems.clear();
     if (!FFolder) {
         FFolder =
@@ -46,7 +46,7 @@ std::unique_ptr<QMimeData> TDragOut::Prepare(const std::vector<TSet>& Sets) {
     };
     for (const TSet& set : Sets) {
         options.StripPrefix = set.Folder;
-        FReader.ExtractEntries(set.Entries, TDiskName(folder.toStdString()), options);
+        Reader.ExtractEntries(set.Entries, TDiskName(folder.toStdString()), options);
     }
 
     QList<QUrl> urls;

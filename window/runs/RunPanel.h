@@ -20,9 +20,10 @@ class TRunPanel : public QFrame {
     QProgressBar* pbProgress;
     QPushButton* btCancel;
 
-    // Shows the panel for a run of Total steps, centred on Outer, the window's
-    // size with its frame, caption and menu bar, and clears the cancel request.
-    void Start(int Total, QSize Outer);
+    // Shows the panel for a run of Total steps, centred on the outer size of
+    // the window it lies in (frame, caption and menu bar included), and
+    // clears the cancel request.
+    void Start(int Total);
     // Before each step: shows Caption (at once when ShowNow, for a step that
     // takes long), advances the bar and runs one message-loop pass, in which
     // a click on "Abbrechen" is seen. True when the run is to stop.

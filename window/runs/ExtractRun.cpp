@@ -60,9 +60,9 @@ TExtractRun::TExtractRun(TSprReader& Reader, TRunPanel& Panel, TNotice Notice)
     : TRunReport(Reader, std::move(Notice)), FPanel(Panel) {}
 
 TSprExtractSummary
-TExtractRun::Run(int Total, QSize Outer,
+TExtractRun::Run(int Total,
                  const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract) {
-    FPanel.Start(Total, Outer);
+    FPanel.Start(Total);
     TSprRunEvents events = Events();
     events.OnProgress = [this](TSprReader*, int Index, const TArchivePath& FileName) {
         return Progress(Index, FileName);

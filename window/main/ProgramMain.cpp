@@ -1,4 +1,4 @@
-// Kelvatar, the Zarnovik archive explorer: one window on one thread.
+// main() of Kelvatar, the Zarnovik archive explorer: one window on one thread.
 #include "Application.h"
 #include "CommandLine.h"
 #include "FileStream.h"

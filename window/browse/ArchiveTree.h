@@ -1,0 +1,60 @@
+// Places an archive's entries in the directory tree as a walk over every
+// entry path would: the path split at its backslashes, one node per
+// directory component below the archive node, nodes of the same name under
+// one parent merged. Each folder record is walked once, though, not once per
+// entry, and no entry path is composed.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class QTreeWidget;
+class TDirNode;
+class TSprReader;
+
+class TArchiveTree {
+  public:
+    TArchiveTree(const TSprReader& Reader, TDirNode* ArchiveNode);
+
+    // The node of the directory that entry Index lies in, made together with
+    // the nodes above it when the entry is the first to need them. A path too
+    // long to extract goes by its folder records too, never by its shortened
+    // form, which would make a branch of its own.
+    TDirNode* NodeOf(int Index);
+    // The levels of the deepest node placed so far.
+    int Depth() const { return FDepth; }
+
+  private:
+    TDirNode* FolderNode(std::uint32_t Dir);
+    // The node of Path's directory part below Node: for each component before
+    // a backslash, the child of that name, added as the last child when there
+    // is none. What follows the last backslash plays no part.
+    TDirNode* ForceDirNode(TDirNode* Node, std::string_view Path);
+    TDirNode* ForceFolder(TDirNode* Node, std::string_view Name);
+    TDirNode* ForceChild(TDirNode* Node, std::string_view Name);
+
+    const TSprReader& FReader;
+    TDirNode* FArchiveNode;
+    // The node of each folder record once it is made.
+    std::vector<TDirNode*> FFolderNodes;
+    std::vector<std::uint32_t> FChain;
+    int FDepth = 0;
+    // Each node's children by name (compared byte for byte), while the tree
+    // is built: a lookup rather than a scan, so that a folder with many
+    // sub-folders does not make a load quadratic.
+    using TChildKey = std::pair<const TDirNode*, std::string_view>;
+    struct TChildHash {
+        std::size_t operator()(const TChildKey& Key) const;
+    };
+    std::unordered_map<TChildKey, TDirNode*, TChildHash> FChildren;
+};
+
+// Expands the tree after a load: every node, or, in a tree deeper than any
+// real archive's, the levels down to 256 (Qt lays the expanded levels out
+// recursively, and a chain of folders can be hundreds of thousands deep).
+void ExpandLoadedTree(QTreeWidget* Tree, int Depth);
+// Removes every node, without the recursion of Qt's own clear.
+void ClearTree(QTreeWidget* Tree);

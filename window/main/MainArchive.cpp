@@ -1,0 +1,206 @@
+// The archive in the main window: loading it into the tree, unloading it, the
+// folder shown in the list and the filter over the whole archive.
+#include "ArchiveTree.h"
+#include "FileListModel.h"
+#include "FilterBox.h"
+#include "FilterSearch.h"
+#include "Main.h"
+#include "MenuItem.h"
+#include "MessageBoxes.h"
+#include "PassScope.h"
+#include "PreviewDialog.h"
+#include "PropertiesDialog.h"
+#include "SizeTexts.h"
+#include "SprReader.h"
+#include "StatusBar.h"
+#include "adpMRU.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalBlocker>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+// The text of the archive node: the file name without its folder.
+QString ArchiveNodeText(const QString& FileName) {
+    const qsizetype last =
+        std::max({FileName.lastIndexOf(QLatin1Char('\\')), FileName.lastIndexOf(QLatin1Char(':')),
+                  FileName.lastIndexOf(QLatin1Char('/'))});
+    return FileName.mid(last + 1);
+}
+
+// Suspends a widget's drawing until it goes out of scope.
+class TDrawingSuspended {
+  public:
+    explicit TDrawingSuspended(QWidget* Widget) : FWidget(Widget) {
+        FWidget->setUpdatesEnabled(false);
+    }
+    ~TDrawingSuspended() { Resume(); }
+    TDrawingSuspended(const TDrawingSuspended&) = delete;
+    TDrawingSuspended& operator=(const TDrawingSuspended&) = delete;
+    void Resume() { FWidget->setUpdatesEnabled(true); }
+
+  private:
+    QWidget* FWidget;
+};
+
+} // namespace
+
+void TfrmMain::LoadArchive(const QString& FileName) {
+    TPassScope passes(*this, TPasses::Load);
+    // Opened beside the loaded archive, which stays when the file cannot be
+    // opened (gone, no archive, unreadable); only then is it unloaded.
+    const QString statusBefore = StatusBar1->SimpleText();
+    StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen..."));
+    auto reader = std::make_unique<TSprReader>();
+    try {
+        reader->OpenArchive(TDiskName(FileName.toStdString()));
+    } catch (...) {
+        // Not "Archiv wird geladen..." on and on beside an empty list.
+        StatusBar1->SetSimpleText(FArchiveLoaded ? statusBefore
+                                                 : QStringLiteral("Kein Archiv geöffnet"));
+        throw;
+    }
+    UnloadArchive();
+    UseReader(std::move(reader));
+
+    TDrawingSuspended treeSuspended(tvDirectories);
+    auto* archiveNode = new TDirNode(tvDirectories, ArchiveNodeText(FileName), imFolders);
+    TArchiveTree tree(*FReader, archiveNode);
+    const int count = FReader->FileCount();
+    const QString countText = QString::number(count);
+    QElapsedTimer sincePass;
+    int missing = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 100 == 0)
+            StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen... (%1/%2)")
+                                          .arg(QString::number(i), countText));
+        // A missing record names nothing real: no row with invented sizes.
+        if (FReader->RecordMissing(i)) {
+            ++missing;
+            continue;
+        }
+        TDirNode* node = tree.NodeOf(i);
+        if (node->EntryList() == nullptr) {
+            node->SetEntryList(FEntryLists.emplace_back(std::make_unique<TEntryList>()).get());
+            // A pass costs more than placing a hundred entries; one a frame
+            // keeps the window as responsive as one per directory would.
+            if (!sincePass.isValid() || sincePass.elapsed() >= PassInterval) {
+                sincePass.start();
+                QCoreApplication::processEvents();
+            }
+        }
+        node->EntryList()->push_back(i);
+    }
+    ExpandLoadedTree(tvDirectories, tree.Depth());
+    treeSuspended.Resume();
+
+    if (tvDirectories->isVisible() && tvDirectories->isEnabled())
+        tvDirectories->setFocus();
+    // The tree may have made the archive node current as soon as it was
+    // added; the list then shows the folders placed by that time.
+    const bool currentEarly = tvDirectories->currentItem() == archiveNode;
+    tvDirectories->setCurrentItem(archiveNode);
+    if (currentEarly)
+        tvDirectoriesChange(tvDirectories, archiveNode);
+    ShowFileCount();
+    adpMRU1->AddItem(FileName);
+    FRecentAvailable = true;
+    UpdateCommands();
+    FArchiveLoaded = true;
+    ShowArchiveDamage(FileName, missing);
+}
+
+void TfrmMain::ShowArchiveDamage(const QString& FileName, int Missing) {
+    const std::vector<std::string>& damage = FReader->ArchiveDamage();
+    if (damage.empty() && Missing == 0)
+        return;
+    QString text = QStringLiteral("Das Archiv „%1“ ist beschädigt:\n").arg(FileName);
+    for (const std::string& reason : damage)
+        text += QStringLiteral("– ") + QString::fromStdString(reason) + QLatin1Char('\n');
+    if (Missing == 1)
+        text += QStringLiteral("– 1 Eintrag fehlt, er wird nicht angezeigt\n");
+    else if (Missing > 1)
+        text += QStringLiteral("– %1 Einträge fehlen, sie werden nicht angezeigt\n")
+                    .arg(GroupedNumber(std::uint64_t(Missing)));
+    text += QStringLiteral("Angezeigt wird, was sich davon lesen lässt.");
+    ShowWarning(text);
+}
+
+// The list reads its rows from the reader, so it is emptied with the archive.
+void TfrmMain::UnloadArchive() {
+    FArchiveLoaded = false;
+    // They show what belongs to the archive that goes.
+    frmPreview->hide();
+    frmProperties->hide();
+    // The search reads the tables that are about to go.
+    EndFilter();
+    FFiles->Clear();
+    lvFiles->setColumnHidden(TFileListModel::ColFolder, true);
+    FReader->CloseArchive();
+    TDrawingSuspended treeSuspended(tvDirectories);
+    FEntryLists.clear();
+    ClearTree(tvDirectories);
+}
+
+void TfrmMain::ShowFileCount() {
+    StatusBar1->SetSimpleText(QStringLiteral("%1 Dateien").arg(FReader->FileCount()));
+}
+
+void TfrmMain::tvDirectoriesChange(QObject*, QTreeWidgetItem* Item) {
+    // The tree reports no node while it is cleared; the list stays as it is.
+    auto* node = static_cast<TDirNode*>(Item);
+    if (node == nullptr)
+        return;
+    node->SetImageIndex(node->isExpanded() && node->childCount() > 0 ? 0 : 1);
+    // A folder chosen in the tree ends a filter.
+    EndFilter();
+    ShowFolder(node);
+}
+
+void TfrmMain::ShowFolder(TDirNode* Node) {
+    TDrawingSuspended listSuspended(lvFiles);
+    lvFiles->setColumnHidden(TFileListModel::ColFolder, true);
+    FFiles->ShowFolder(Node);
+}
+
+void TfrmMain::edFilterChange(const QString& Text) {
+    if (!FReader->IsOpen())
+        return;
+    if (Text.isEmpty()) {
+        FFilterSearch->Stop();
+        ShowFolder(static_cast<TDirNode*>(tvDirectories->currentItem()));
+        return;
+    }
+    FFilterSearch->Start(*FReader, Text);
+}
+
+void TfrmMain::ShowFound(const std::vector<std::int32_t>& Entries) {
+    TDrawingSuspended listSuspended(lvFiles);
+    FFiles->ShowEntries(Entries, true);
+    lvFiles->setColumnHidden(TFileListModel::ColFolder, false);
+}
+
+void TfrmMain::EndFilter() {
+    FFilterSearch->Stop();
+    const QSignalBlocker quiet(edFilter);
+    edFilter->clear();
+}
+
+bool TfrmMain::Filtering() const {
+    return FFilterSearch->Busy();
+}
+
+void TfrmMain::lvFilesActivate(int Row) {
+    TDirNode* folder = FFiles->FolderAt(Row);
+    if (folder == nullptr) {
+        Selectedfile1Click();
+        return;
+    }
+    tvDirectories->setCurrentItem(folder);
+    tvDirectories->scrollToItem(folder);
+    lvFiles->setCurrentIndex(FFiles->index(0, 0));
+}
