@@ -89,7 +89,7 @@ class TSprReader {
     bool PathTooLong(int Index) const;
     // The record lies past the part of the file table the archive holds: it
     // names nothing real (TSprDamage::RecordMissing), without reading it.
-    bool RecordMissing(int Index) const { return std::size_t(Index) >= FWholeRecords; }
+    bool RecordMissing(int Index) const { return std::size_t(Index) >= FFiles.size(); }
     // The entry path, or for a path too long a shortened one: long components
     // cut and the middle left out, each cut marked with "…" (byte 0x85).
     // Empty for a missing record.
@@ -168,7 +168,6 @@ class TSprReader {
     TSprEntryCheck JudgeData(int Index, const TSprMethod& Method) const;
     // The entry's record; zeros for a missing one.
     const TSprFileRecord& Record(int Index) const;
-    bool RecordMissing(int Index) const { return std::size_t(Index) >= FFiles.size(); }
     // Writes the entry's content to Dest and tells OnDamage what reading found
     // or, when that was nothing, PathDamage.
     TWritten WriteEntry(int Index, TFileStream& Dest, const TSprEntryCheck& PathDamage,
