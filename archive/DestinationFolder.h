@@ -1,16 +1,14 @@
 // Where extracted files are created: below a folder the user chose, or at a
 // name the user chose, never through a link, and never over the archive that
-// is being read.
+// is being read. One header; the ways of the systems are in
+// DestinationFolderPosix.cpp and DestinationFolderWindows.cpp.
 #pragma once
 
 #include "FileStream.h"
 
-#include <cstddef>
 #include <filesystem>
-#include <list>
+#include <memory>
 #include <string>
-#include <unordered_map>
-#include <utility>
 
 // Why a file below the folder was not created, where that is no error.
 enum class TCreateRefusal {
@@ -21,7 +19,16 @@ enum class TCreateRefusal {
     Protected,
     // A file exists there and existing files are to be kept.
     Kept,
+    // A file exists there and the caller wants to be asked; nothing changed.
+    Exists,
+    // A component is longer than the file system's names may be.
+    NameTooLong,
+    // The file system takes no name like this one.
+    NameInvalid,
 };
+
+// What becomes of a file that stands at the name of one to be created.
+enum class TExisting { Replace, Keep, Ask };
 
 class TDestinationFolder {
   public:
@@ -33,37 +40,30 @@ class TDestinationFolder {
     TDestinationFolder(const TDestinationFolder&) = delete;
     TDestinationFolder& operator=(const TDestinationFolder&) = delete;
 
-    // Replace existing files (the default) or keep them.
-    void SetKeepExisting(bool Keep) { FKeepExisting = Keep; }
-
     // Creates the file at Relative below the folder as a new, empty regular
     // file, making the folders on the way. Each folder is entered one
-    // component at a time and never through a link. Whatever stands at the
-    // file's own name and is no folder (a file, a link, a FIFO, a device) is
-    // removed first, never opened or followed. On a refusal Out stays closed;
-    // a folder that cannot be made, or a folder where the file goes, is the
-    // creation error (EFCreateError).
-    TCreateRefusal MakeFile(const std::filesystem::path& Relative, TFileStream& Out);
-
-  private:
-    // A handle on the folder at Relative (empty: the folder itself), or -1
-    // with Refusal set.
-    int EnterFolder(const std::filesystem::path& Relative, TCreateRefusal& Refusal);
-    int RootHandle();
+    // component at a time and never through a link; a folder handle kept
+    // from before is used only while it is still the folder at its name.
+    // Whatever stands at the file's own name and is no folder (a file, a
+    // link, a FIFO, a device) is removed first, never opened or followed,
+    // unless Existing says to keep it or to ask. On a refusal Out stays
+    // closed; a folder that cannot be made, or a folder where the file goes,
+    // is the creation error (EFCreateError).
+    TCreateRefusal MakeFile(const std::filesystem::path& Relative, TExisting Existing,
+                            TFileStream& Out);
+    // Makes the folder at Relative with the folders on the way.
+    TCreateRefusal MakeFolder(const std::filesystem::path& Relative);
+    // Removes the file at Relative that MakeFile made (an entry cut off).
+    void RemoveFile(const std::filesystem::path& Relative);
+    // The file's name for messages.
     std::string FullName(const std::filesystem::path& Relative) const;
 
+  private:
+    // The system's own state: handles, the folders kept open.
+    struct TState;
+    std::unique_ptr<TState> FState;
     std::string FFolder;
     TFileIdentity FProtected;
-    bool FKeepExisting = false;
-    int FRoot = -1;
-    // The folders entered last, by relative path, most recent first. Archives
-    // hold many files per folder in a row; a handle each is kept for the
-    // last few hundred only, since an archive may hold far more folders than
-    // a process may have files open.
-    std::size_t FOpenFolderLimit;
-    using TOpenFolders = std::list<std::pair<std::string, int>>;
-    TOpenFolders FOpenFolders;
-    std::unordered_map<std::string, TOpenFolders::iterator> FOpenFolderIndex;
 };
 
 // Where the kernel can resolve a path below a folder without following any
@@ -77,3 +77,7 @@ void AllowKernelPathResolution(bool Allowed);
 // that name and is no folder is removed first, never opened or followed. A
 // folder there is EFCreateError; the Protected file is EFProtectedError.
 TFileStream CreateDestinationFile(const std::string& FileName, const TFileIdentity& Protected);
+
+// The folder handles a destination keeps open at most: a quarter of the files
+// the process may open, no fewer than a few and no more than 1,024.
+std::size_t OpenFolderLimit();

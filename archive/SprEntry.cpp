@@ -80,6 +80,38 @@ TSprLanding TSprReader::Landing(int Index, const TArchivePath& StripPrefix) cons
     return {std::move(*relative), std::nullopt};
 }
 
+TSprLanding TSprReader::FolderLanding(std::uint32_t Dir, const TArchivePath& StripPrefix) const {
+    const std::uint32_t figure = FFolders[Dir].PathLength;
+    if (figure > SprMaxPathLength)
+        return {{}, TSprSkipReason::PathTooLong};
+    const TArchivePath path = GetDirPath(Dir);
+    std::string_view rest = path.Bytes();
+    if (!rest.starts_with(StripPrefix.Bytes()))
+        return {{}, TSprSkipReason::NoFileInFolder};
+    rest.remove_prefix(StripPrefix.Bytes().size());
+    if (!rest.empty())
+        rest.remove_suffix(1); // its trailing backslash
+    std::optional<std::filesystem::path> relative = EntryPathToDisk(TArchivePath(rest));
+    if (!relative)
+        return {{}, TSprSkipReason::NoFileInFolder};
+    return {std::move(*relative), std::nullopt};
+}
+
+std::vector<std::uint32_t> TSprReader::EmptyFolders() const {
+    std::vector<bool> used(DirCount(), false);
+    for (std::uint32_t dir = 0; dir < DirCount(); ++dir)
+        if (const std::uint32_t parent = DirParent(dir); parent != SprNoParent)
+            used[parent] = true;
+    for (std::size_t i = 0; i < FFiles.size(); ++i)
+        if (const std::uint32_t dir = FFiles[i].DirIndex(); dir < DirCount())
+            used[dir] = true;
+    std::vector<std::uint32_t> empty;
+    for (std::uint32_t dir = 0; dir < DirCount(); ++dir)
+        if (!used[dir])
+            empty.push_back(dir);
+    return empty;
+}
+
 TSprMethod TSprReader::GetMethod(int Index) {
     const TSprFileRecord& file = Record(Index);
     if (file.IsStored())

@@ -1,4 +1,4 @@
-// Writing entries to disk.
+// Reading entries, and writing one to a file the user named.
 #include "Cp1252.h"
 #include "DestinationFolder.h"
 #include "EntryPath.h"
@@ -28,6 +28,10 @@ std::string SkipReasonText(TSprSkipReason Reason) {
         return "die Datei ist das geöffnete Archiv und wird nicht überschrieben";
     case TSprSkipReason::Kept:
         return "die Datei ist schon vorhanden und bleibt erhalten";
+    case TSprSkipReason::NameTooLong:
+        return "ein Name ist für das Dateisystem zu lang";
+    case TSprSkipReason::NameInvalid:
+        return "das Dateisystem nimmt einen Namen auf dem Weg nicht an";
     }
     return {};
 }
@@ -37,43 +41,58 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::
     if (RecordMissing(Index))
         throw EArchiveError(FFileName, "Eintrag " + std::to_string(Index) +
                                            " fehlt, die Dateitabelle endet vor ihm");
+    // Every read positions the stream itself, so that a read made meanwhile
+    // (from the sink, say) does not disturb this one.
+    return ReadContent(
+        Index, GetMethod(Index),
+        [this](std::uint64_t Position, std::uint8_t* Buffer, std::size_t Count) {
+            FStream->Seek(Position);
+            return FStream->Read(Buffer, Count);
+        },
+        Sink, Limit);
+}
+
+TSprEntryResult TSprReader::ReadContent(int Index, const TSprMethod& Method,
+                                        const TPositionedRead& Read, const TSlzxWriteFn& Sink,
+                                        std::uint32_t Limit) const {
     const TSprFileRecord& file = Record(Index);
     const std::uint32_t wanted = std::min(file.UnpackedSize(), Limit);
     TSprEntryResult result;
-    if (file.IsStored()) {
+    result.Method = Method;
+    if (Method.Kind == TSprMethodKind::Stored) {
         // Stored data is copied in pieces; running past the archive's end is
         // the read error, after the bytes that were there.
         const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
             std::min<std::size_t>(wanted, CopyPiece));
-        FStream->Seek(file.DataOffset());
+        std::uint64_t at = file.DataOffset();
         for (std::uint32_t left = wanted; left > 0;) {
             const std::size_t piece = std::min<std::size_t>(left, CopyPiece);
-            const std::size_t got = FStream->Read(buffer.get(), piece);
+            const std::size_t got = Read(at, buffer.get(), piece);
             Sink(buffer.get(), got);
             if (got != piece)
                 throw EReadError();
             left -= std::uint32_t(piece);
+            at += piece;
         }
         result.Produced = wanted;
         return result;
     }
-
-    result.Method = GetMethod(Index);
     if (result.UnknownMethod()) {
         result.Damage = UnknownMethodDamage(result.Method);
         return result;
     }
-    const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
-    if (streamStart + file.PackedSize() > FArchiveSize)
+    std::uint64_t at = std::uint64_t(file.DataOffset()) + 4;
+    if (at + file.PackedSize() > FArchiveSize)
         throw EArchiveError(FFileName, "die gepackten Daten von " + DisplayPath(Index).Text() +
                                            " reichen über das Dateiende hinaus");
-    FStream->Seek(streamStart);
     // The stream lies inside the file, so a short read means that the file
     // shrank meanwhile: an error, not the end of the stream. Decoding up to
     // the limit gives the same first bytes as decoding the whole entry.
     result.Produced = SlzxDecompressStream(
-        [this](std::uint8_t* Buffer, std::size_t Count) {
-            FStream->ReadBuffer(Buffer, Count);
+        [&](std::uint8_t* Buffer, std::size_t Count) {
+            if (Read(at, Buffer, Count) != Count)
+                throw EReadError();
+            at += Count;
             return Count;
         },
         file.PackedSize(), Sink, wanted);
@@ -84,31 +103,19 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::
     return result;
 }
 
-TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest,
-                                            const TSprEntryCheck& PathDamage,
-                                            const TSprRunEvents& Events) {
-    const TSprEntryResult result =
-        ReadEntry(Index, [&Dest](const std::uint8_t* Data, std::size_t Count) {
-            Dest.WriteBuffer(Data, Count);
-        });
-    if (result.UnknownMethod() && Events.OnNotice)
-        Events.OnNotice(Index, result.Damage.Reason);
-    Dest.Close();
-
-    const TSprEntryCheck& damage = result.Damage.Damaged() ? result.Damage : PathDamage;
-    if (damage.Damaged() && Events.OnDamage)
-        Events.OnDamage(Index, damage);
-    return {result.Produced, damage};
-}
-
 TSprEntryCheck TSprReader::ExtractFile(int Index, const TDiskName& DestFileName) {
     // Nothing is made for a missing record.
     if (RecordMissing(Index))
         ReadEntry(Index, {});
-    // The destination exists, possibly empty, whatever the entry turns out to be.
+    // The destination exists, possibly empty, whatever the entry turns out to
+    // be. The name is the user's: only the content is judged.
     TFileStream dest = CreateDestinationFile(DestFileName.Utf8(), FArchiveIdentity);
-    // The name is the user's: only the content is judged.
-    return WriteEntry(Index, dest, {}, {}).Damage;
+    const TSprEntryResult result =
+        ReadEntry(Index, [&dest](const std::uint8_t* Data, std::size_t Count) {
+            dest.WriteBuffer(Data, Count);
+        });
+    dest.Close();
+    return result.Damage;
 }
 
 TSprExtractSummary TSprReader::ExtractAll(const TDiskName& DestDir) {
@@ -122,61 +129,4 @@ TSprExtractSummary TSprReader::ExtractAll(const TDiskName& DestDir,
     std::vector<int> all(static_cast<std::size_t>(FileCount()));
     std::iota(all.begin(), all.end(), 0);
     return ExtractEntries(all, DestDir, Options);
-}
-
-TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
-                                              const TDiskName& DestDir,
-                                              const TSprExtractOptions& Options) {
-    const TSprRunEvents& events = Options.Events;
-    TDestinationFolder folder(DestDir.Utf8(), FArchiveIdentity);
-    folder.SetKeepExisting(Options.KeepExisting);
-    TSprExtractSummary summary;
-    summary.Total = int(Indices.size());
-    for (const int i : Indices) {
-        // A path too long, or one of a record that names nothing real, is
-        // never composed whole: the run gets its shortened form.
-        if (events.OnProgress && events.OnProgress(this, i, DisplayPath(i))) {
-            summary.Cancelled = true;
-            break;
-        }
-        const auto skip = [&](TSprSkipReason Reason) {
-            ++summary.Skipped;
-            if (events.OnSkip)
-                events.OnSkip(i, Reason);
-        };
-        const TSprLanding landing = Landing(i, Options.StripPrefix);
-        if (landing.Skip) {
-            skip(*landing.Skip);
-            continue;
-        }
-        try {
-            TFileStream dest;
-            switch (folder.MakeFile(landing.Relative, dest)) {
-            case TCreateRefusal::None: {
-                const TWritten written = WriteEntry(i, dest, CheckPath(i), events);
-                ++summary.Written;
-                summary.Bytes += written.Bytes;
-                summary.Damaged += written.Damage.Damaged();
-                break;
-            }
-            case TCreateRefusal::NotAFolder:
-                skip(TSprSkipReason::NotAFolder);
-                break;
-            case TCreateRefusal::Protected:
-                skip(TSprSkipReason::OpenArchive);
-                break;
-            case TCreateRefusal::Kept:
-                skip(TSprSkipReason::Kept);
-                break;
-            }
-        } catch (const std::runtime_error& error) {
-            // The file layer's and the archive's errors end the run unless
-            // someone listens for them.
-            if (!events.OnError)
-                throw;
-            ++summary.Failed;
-            events.OnError(i, error);
-        }
-    }
-    return summary;
 }

@@ -101,6 +101,11 @@ class TSprReader {
     // Where the entry lands below a destination folder, with StripPrefix
     // taken off the front of its path, or why it is skipped.
     TSprLanding Landing(int Index, const TArchivePath& StripPrefix = {}) const;
+    // The same for a folder record; skipped as well when its path does not
+    // start with StripPrefix.
+    TSprLanding FolderLanding(std::uint32_t Dir, const TArchivePath& StripPrefix = {}) const;
+    // The folder records that hold no entry and no folder.
+    std::vector<std::uint32_t> EmptyFolders() const;
 
     // The folder records, with parent loops cut, for building a tree without
     // composing every entry path.
@@ -123,6 +128,8 @@ class TSprReader {
     // Writes the given entries, in the given order, below DestDir.
     TSprExtractSummary ExtractEntries(const std::vector<int>& Indices, const TDiskName& DestDir,
                                       const TSprExtractOptions& Options = {});
+    // Judges the given entries as TestEntry does, unpacking them in memory.
+    TSprTestSummary TestEntries(const std::vector<int>& Indices, const TSprTestOptions& Options);
     // Passes the entry's content bytes to Sink in pieces, for any size in
     // bounded memory; only the first Limit bytes when the entry is larger
     // (a packed stream is then unpacked only that far). Raises EReadError
@@ -146,10 +153,6 @@ class TSprReader {
 
   private:
     TRuns StringRuns(std::uint32_t Index, std::string_view Text) const;
-    struct TWritten {
-        std::uint64_t Bytes = 0;
-        TSprEntryCheck Damage;
-    };
 
     // Opening (SprReaderTables.cpp): the header, the tables as far as the
     // file holds them, and what is wrong with them.
@@ -168,10 +171,19 @@ class TSprReader {
     TSprEntryCheck JudgeData(int Index, const TSprMethod& Method) const;
     // The entry's record; zeros for a missing one.
     const TSprFileRecord& Record(int Index) const;
-    // Writes the entry's content to Dest and tells OnDamage what reading found
-    // or, when that was nothing, PathDamage.
-    TWritten WriteEntry(int Index, TFileStream& Dest, const TSprEntryCheck& PathDamage,
-                        const TSprRunEvents& Events);
+    // Reads Count bytes at Position, fewer at the end of the file.
+    using TPositionedRead =
+        std::function<std::size_t(std::uint64_t Position, std::uint8_t* Buffer, std::size_t Count)>;
+    // Passes the content of an entry of Method to Sink, read through Read;
+    // safe on several threads at once with a positioned read of their own.
+    TSprEntryResult ReadContent(int Index, const TSprMethod& Method, const TPositionedRead& Read,
+                                const TSlzxWriteFn& Sink, std::uint32_t Limit) const;
+    // Runs (SprRun.cpp).
+    struct TRunJob;
+    class TRunPool;
+    struct TRunControl;
+    TSprEntryResult DecodeJob(TRunJob& Job, TRunControl& Control, bool Caller,
+                              TFileStream* Dest) const;
 
     TDiskName FFileName;
     std::unique_ptr<TFileStream> FStream;

@@ -51,7 +51,7 @@ int RunExtract(const TArgs& Arguments) {
     };
     int kept = 0;
     TSprExtractOptions options;
-    options.KeepExisting = args.Has(KeepOption);
+    options.Existing = args.Has(KeepOption) ? TSprExisting::Keep : TSprExisting::Replace;
     TSprRunEvents& events = options.Events;
     events.OnProgress = [&](TSprReader*, int Index, const TArchivePath&) {
         const auto done =

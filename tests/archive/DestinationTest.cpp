@@ -213,7 +213,7 @@ TEST(DestinationFolder, TheChosenFolderMayBeALink) {
     fs::create_directory_symlink(dir.Path() / "echt", dir.Path() / "verweis");
     TDestinationFolder folder((dir.Path() / "verweis").string(), {});
     TFileStream out;
-    ASSERT_EQ(folder.MakeFile("a/b/c.txt", out), TCreateRefusal::None);
+    ASSERT_EQ(folder.MakeFile("a/b/c.txt", TExisting::Replace, out), TCreateRefusal::None);
     out.WriteBuffer("x", 1);
     out.Close();
     EXPECT_EQ(ReadFileBytes((dir.Path() / "echt/a/b/c.txt").string()), "x");
@@ -240,9 +240,10 @@ TEST(DestinationFolder, ManyFoldersNeedFewOpenHandles) {
                 TFileStream out;
                 const std::string name =
                     "d" + std::to_string(i % 500) + "/e/f" + std::to_string(round);
-                ASSERT_EQ(folder.MakeFile(name, out), TCreateRefusal::None);
+                ASSERT_EQ(folder.MakeFile(name, TExisting::Replace, out), TCreateRefusal::None);
             }
-        EXPECT_LE(openHandles() - before, 100 + 1);
+        // The folders kept, the destination itself and the watch on them.
+        EXPECT_LE(openHandles() - before, 100 + 2);
     }
     EXPECT_EQ(openHandles(), before);
     AllowKernelPathResolution(true);
@@ -251,15 +252,20 @@ TEST(DestinationFolder, ManyFoldersNeedFewOpenHandles) {
               500);
 }
 
-TEST(DestinationFolder, KeepsExistingFilesWhenAsked) {
+TEST(DestinationFolder, KeepsExistingFilesOrTellsOfThemWhenAsked) {
     TTempDir dir;
     WriteFileBytes(dir.File("alt"), "bleibt");
     TDestinationFolder folder(dir.File(""), {});
-    folder.SetKeepExisting(true);
     TFileStream out;
-    EXPECT_EQ(folder.MakeFile("alt", out), TCreateRefusal::Kept);
+    EXPECT_EQ(folder.MakeFile("alt", TExisting::Keep, out), TCreateRefusal::Kept);
     EXPECT_FALSE(out.IsOpen());
-    EXPECT_EQ(folder.MakeFile("neu", out), TCreateRefusal::None);
-    EXPECT_TRUE(out.IsOpen());
+    EXPECT_EQ(folder.MakeFile("alt", TExisting::Ask, out), TCreateRefusal::Exists);
+    EXPECT_FALSE(out.IsOpen());
     EXPECT_EQ(ReadFileBytes(dir.File("alt")), "bleibt");
+    EXPECT_EQ(folder.MakeFile("neu", TExisting::Ask, out), TCreateRefusal::None);
+    EXPECT_TRUE(out.IsOpen());
+    out.Close();
+    EXPECT_EQ(folder.MakeFile("alt", TExisting::Replace, out), TCreateRefusal::None);
+    out.Close();
+    EXPECT_EQ(ReadFileBytes(dir.File("alt")), "");
 }

@@ -200,7 +200,7 @@ TEST_F(ExtractTest, SelectionBelowAFolderWithItsPrefixTaken) {
     // Kept: the existing files stay, the missing one is written.
     fs::remove(Dir.Path() / "ziel/logo.ppm");
     WriteFileBytes(Dir.File("ziel/menu/start.ppm"), "meins");
-    options.KeepExisting = true;
+    options.Existing = TSprExisting::Keep;
     std::vector<TSprSkipReason> skipped;
     options.Events.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
     const TSprExtractSummary kept =

@@ -1,0 +1,398 @@
+// The destination folder on POSIX systems: every folder is reached through a
+// handle on the one above it, never through a link.
+#include "DestinationFolder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <list>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <unordered_map>
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name that someone else makes and removes again meanwhile is tried again
+// this often before the creation counts as failed.
+constexpr int CreateAttempts = 4;
+// Paths of at most this many components are made in one call from the folder
+// itself; deeper ones from the deepest folder kept open, since the kernel
+// walks every component again on each call.
+constexpr std::size_t OneCallDepth = 32;
+
+// A file made (Handle), refused (Refusal), or neither: the creation error.
+struct TCreated {
+    int Handle = -1;
+    TCreateRefusal Refusal = TCreateRefusal::None;
+};
+
+// A failure that only says that the file system takes no such name.
+TCreateRefusal NameRefusal(int Error) {
+    if (Error == ENAMETOOLONG)
+        return TCreateRefusal::NameTooLong;
+    if (Error == EILSEQ || Error == EINVAL)
+        return TCreateRefusal::NameInvalid;
+    return TCreateRefusal::None;
+}
+
+// Exists tells that something was seen at the name just now, so that the
+// first attempt to create can be left out.
+TCreated CreateIn(int Folder, const char* Name, const TFileIdentity& Protected, TExisting Existing,
+                  bool Exists) {
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        if (!Exists || attempt > 0) {
+            const int handle =
+                ::openat(Folder, Name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (handle >= 0)
+                return {handle};
+            if (errno == EINTR)
+                continue;
+            if (errno != EEXIST)
+                return {-1, NameRefusal(errno)};
+        }
+        // Something stands there: look at it without following it.
+        struct stat status {};
+        if (::fstatat(Folder, Name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return {};
+        }
+        if (S_ISDIR(status.st_mode))
+            return {};
+        if (Protected.Known && std::uint64_t(status.st_dev) == Protected.Device &&
+            std::uint64_t(status.st_ino) == Protected.Inode)
+            return {-1, TCreateRefusal::Protected};
+        if (Existing == TExisting::Keep)
+            return {-1, TCreateRefusal::Kept};
+        if (Existing == TExisting::Ask)
+            return {-1, TCreateRefusal::Exists};
+        // Removed, as tar does: a hard link to a file elsewhere keeps that
+        // file unchanged, and a fresh file need not be emptied block by block.
+        if (::unlinkat(Folder, Name, 0) != 0 && errno != ENOENT)
+            return {};
+    }
+    return {};
+}
+
+#if defined(__linux__) && defined(SYS_openat2)
+// Opens Path below Folder in one call, the kernel refusing every symbolic
+// link on the way and any way out of Folder; -1 with errno as the system set
+// it. ENOSYS (and EPERM from a sandbox) where the kernel has no such call.
+int OpenBeneath(int Folder, const char* Path, int Flags, mode_t Mode) {
+    open_how how{};
+    how.flags = std::uint64_t(Flags);
+    how.mode = Flags & O_CREAT ? Mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long handle;
+    do
+        handle = ::syscall(SYS_openat2, Folder, Path, &how, sizeof how);
+    while (handle < 0 && errno == EINTR);
+    return int(handle);
+}
+#else
+int OpenBeneath(int, const char*, int, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+#endif
+
+// Whether the kernel resolves paths without links (Linux 5.6 and later);
+// found out by the first call.
+std::atomic<bool> ResolveBeneath{true};
+
+// An answer of OpenBeneath that says only that the kernel cannot do it.
+bool Unsupported(int Error) {
+    return Error == ENOSYS || Error == EPERM || Error == EINVAL || Error == E2BIG;
+}
+
+// Opens the folder Name inside At (AT_FDCWD: the current folder) for reading.
+int OpenFolder(int At, const char* Name, int Flags = 0) {
+    int handle;
+    do
+        handle = ::openat(At, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | Flags);
+    while (handle < 0 && errno == EINTR);
+    return handle;
+}
+
+// Opens the folder Name inside Folder, making it when it is missing; -1 with
+// the refusal set when something other than a real folder stands there or
+// the name is not one the file system takes.
+int EnterOne(int Folder, const char* Name, TCreateRefusal& Refusal) {
+    int handle = OpenFolder(Folder, Name, O_NOFOLLOW);
+    if (handle < 0 && errno == ENOENT) {
+        if (::mkdirat(Folder, Name, 0777) != 0 && errno != EEXIST) {
+            Refusal = NameRefusal(errno);
+            return -1;
+        }
+        handle = OpenFolder(Folder, Name, O_NOFOLLOW);
+    }
+    if (handle < 0 && (errno == ELOOP || errno == ENOTDIR))
+        Refusal = TCreateRefusal::NotAFolder;
+    else if (handle < 0)
+        Refusal = NameRefusal(errno);
+    return handle;
+}
+
+// A component longer than a name may be, before the system is asked at all.
+TCreateRefusal CheckNames(const fs::path& Relative) {
+    for (const fs::path& part : Relative)
+        if (part.native().size() > NAME_MAX)
+            return TCreateRefusal::NameTooLong;
+    return TCreateRefusal::None;
+}
+
+} // namespace
+
+std::size_t OpenFolderLimit() {
+    constexpr std::size_t Fewest = 4, Most = 1024;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return std::clamp<std::size_t>(std::size_t(limit.rlim_cur / 4), Fewest, Most);
+    return Most;
+}
+
+void AllowKernelPathResolution(bool Allowed) {
+    ResolveBeneath = Allowed;
+}
+
+// The folders entered last are kept open, by relative path, most recent
+// first: archives hold many files per folder in a row. A kept handle stays
+// valid only while nothing on its way has moved: every folder entered is
+// watched for being moved or removed, and any such event drops them all.
+// Where nothing can be watched, no folder is kept from one file to the next.
+struct TDestinationFolder::TState {
+    std::string Folder;
+    int Root = -1;
+    std::size_t Limit = OpenFolderLimit();
+    struct TKept {
+        std::string Key;
+        int Handle;
+    };
+    std::list<TKept> Kept;
+    std::unordered_map<std::string_view, std::list<TKept>::iterator> Index;
+    int Watch = -1;
+    // Folders watched since the watch was set up; past what the folders
+    // kept and their ways need, it is set up afresh.
+    std::size_t Watched = 0;
+
+    explicit TState(std::string Name) : Folder(std::move(Name)) { StartWatching(); }
+
+    void StartWatching() {
+        if (Watch >= 0)
+            ::close(Watch);
+        Watch = -1;
+        Watched = 0;
+#ifdef __linux__
+        Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+#endif
+    }
+    ~TState() {
+        Drop();
+        if (Watch >= 0)
+            ::close(Watch);
+        if (Root >= 0)
+            ::close(Root);
+    }
+
+    void Drop() {
+        for (const TKept& kept : Kept)
+            ::close(kept.Handle);
+        Index.clear();
+        Kept.clear();
+    }
+
+    // Drops every kept folder when one of them, or a folder above one, has
+    // moved or gone since the last look.
+    void Look() {
+        if (Watch < 0) {
+            Drop();
+            return;
+        }
+#ifdef __linux__
+        alignas(inotify_event) char events[4096];
+        bool moved = false;
+        while (::read(Watch, events, sizeof events) > 0)
+            moved = true;
+        if (moved)
+            Drop();
+#endif
+    }
+
+    int Find(std::string_view Key) {
+        const auto found = Index.find(Key);
+        if (found == Index.end())
+            return -1;
+        Kept.splice(Kept.begin(), Kept, found->second);
+        return found->second->Handle;
+    }
+
+    // Keeps Handle as the folder at Key and watches it. The handle most
+    // recently kept stays open until the next one is kept.
+    void Keep(std::string_view Key, int Handle) {
+#ifdef __linux__
+        if (Watch >= 0) {
+            char self[32];
+            std::snprintf(self, sizeof self, "/proc/self/fd/%d", Handle);
+            if (::inotify_add_watch(Watch, self, IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR) < 0) {
+                // Unwatched, a kept folder could be moved away unnoticed.
+                ::close(Watch);
+                Watch = -1;
+            }
+            ++Watched;
+        }
+#endif
+        Kept.push_front({std::string(Key), Handle});
+        Index.emplace(Kept.front().Key, Kept.begin());
+        while (Kept.size() > Limit) {
+            ::close(Kept.back().Handle);
+            Index.erase(Kept.back().Key);
+            Kept.pop_back();
+        }
+    }
+
+    // The folder as the user named it, links and all, made when it is missing.
+    int RootHandle() {
+        if (Root >= 0)
+            return Root;
+        std::error_code ignored;
+        fs::create_directories(PathFromUtf8(Folder), ignored);
+        Root = OpenFolder(AT_FDCWD, Folder.c_str());
+        return Root;
+    }
+
+    // Enters the folder at Relative from the deepest folder kept open on its
+    // way, or from the destination itself, one component at a time, making
+    // what is missing: linear in the depth however deep the tree. -1 with
+    // Refusal set, or -1 alone for the creation error.
+    int EnterFolder(const fs::path& Relative, TCreateRefusal& Refusal) {
+        const int root = RootHandle();
+        if (root < 0 || Relative.empty())
+            return root;
+        const std::string& key = Relative.native();
+        // Watches of folders long left behind are let go now and then; the
+        // ways of the folders kept are watched again as they are walked.
+        if (Watch >= 0 &&
+            Watched > 4096 + 2 * std::size_t(std::count(key.begin(), key.end(), '/'))) {
+            Drop();
+            StartWatching();
+        }
+        Look();
+        int handle = -1;
+        std::size_t done = key.size();
+        while ((handle = Find(std::string_view(key).substr(0, done))) < 0) {
+            const std::size_t slash = key.rfind('/', done - 1);
+            if (slash == std::string::npos || slash == 0) {
+                done = 0;
+                handle = root;
+                break;
+            }
+            done = slash;
+        }
+        while (done < key.size()) {
+            const std::size_t from = done == 0 ? 0 : done + 1;
+            const std::size_t end = std::min(key.find('/', from), key.size());
+            const std::string name = key.substr(from, end - from);
+            const int next = EnterOne(handle, name.c_str(), Refusal);
+            if (next < 0)
+                return -1;
+            Keep(std::string_view(key).substr(0, end), next);
+            handle = next;
+            done = end;
+        }
+        return handle;
+    }
+};
+
+TDestinationFolder::TDestinationFolder(const std::string& Folder, const TFileIdentity& Protected)
+    : FState(std::make_unique<TState>(Folder)), FFolder(Folder), FProtected(Protected) {}
+
+TDestinationFolder::~TDestinationFolder() = default;
+
+std::string TDestinationFolder::FullName(const fs::path& Relative) const {
+    return Utf8FromPath(PathFromUtf8(FFolder) / Relative);
+}
+
+TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TExisting Existing,
+                                            TFileStream& Out) {
+    if (const TCreateRefusal refusal = CheckNames(Relative); refusal != TCreateRefusal::None)
+        return refusal;
+    // The common case in one call: the folders exist, nothing stands at the
+    // name. Anything else (a folder to make, a file to replace, a link in
+    // the way) takes the way below, which tells the cases apart.
+    const int root = FState->RootHandle();
+    bool exists = false;
+    if (root >= 0 && ResolveBeneath &&
+        std::size_t(std::distance(Relative.begin(), Relative.end())) <= OneCallDepth &&
+        Relative.native().size() < PATH_MAX) {
+        const int handle = OpenBeneath(root, Relative.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            Out = TFileStream::Adopt(handle);
+            return TCreateRefusal::None;
+        }
+        exists = errno == EEXIST;
+        if (Unsupported(errno))
+            ResolveBeneath = false;
+    }
+    TCreateRefusal refusal = TCreateRefusal::None;
+    const int folder = FState->EnterFolder(Relative.parent_path(), refusal);
+    if (refusal != TCreateRefusal::None)
+        return refusal;
+    if (folder < 0)
+        throw EFCreateError(FullName(Relative));
+    const TCreated made =
+        CreateIn(folder, Relative.filename().c_str(), FProtected, Existing, exists);
+    if (made.Refusal != TCreateRefusal::None)
+        return made.Refusal;
+    if (made.Handle < 0)
+        throw EFCreateError(FullName(Relative));
+    Out = TFileStream::Adopt(made.Handle);
+    return TCreateRefusal::None;
+}
+
+TCreateRefusal TDestinationFolder::MakeFolder(const fs::path& Relative) {
+    if (const TCreateRefusal refusal = CheckNames(Relative); refusal != TCreateRefusal::None)
+        return refusal;
+    TCreateRefusal refusal = TCreateRefusal::None;
+    if (FState->EnterFolder(Relative, refusal) < 0 && refusal == TCreateRefusal::None)
+        throw EFCreateError(FullName(Relative));
+    return refusal;
+}
+
+void TDestinationFolder::RemoveFile(const fs::path& Relative) {
+    TCreateRefusal refusal = TCreateRefusal::None;
+    const int folder = FState->EnterFolder(Relative.parent_path(), refusal);
+    if (folder >= 0)
+        ::unlinkat(folder, Relative.filename().c_str(), 0);
+}
+
+TFileStream CreateDestinationFile(const std::string& FileName, const TFileIdentity& Protected) {
+    const fs::path path = PathFromUtf8(FileName);
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..")
+        throw EFCreateError(FileName);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const int handle = OpenFolder(AT_FDCWD, folder.c_str());
+    if (handle < 0)
+        throw EFCreateError(FileName);
+    const TCreated made = CreateIn(handle, name.c_str(), Protected, TExisting::Replace, false);
+    ::close(handle);
+    if (made.Refusal == TCreateRefusal::Protected)
+        throw EFProtectedError(FileName);
+    if (made.Handle < 0)
+        throw EFCreateError(FileName);
+    return TFileStream::Adopt(made.Handle);
+}
