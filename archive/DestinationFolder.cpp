@@ -230,8 +230,10 @@ int WalkFolders(int Root, const fs::path& Relative, TCreateRefusal& Refusal) {
 
 } // namespace
 
-void AllowKernelPathResolution(bool Allowed) {
+void AllowKernelPathResolution([[maybe_unused]] bool Allowed) {
+#ifndef _WIN32 // Windows has only the one way.
     ResolveBeneath = Allowed;
+#endif
 }
 
 TDestinationFolder::TDestinationFolder(const std::string& Folder, const TFileIdentity& Protected)
