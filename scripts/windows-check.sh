@@ -22,8 +22,10 @@ if ! command -v wine >/dev/null; then
 fi
 [[ -x build/kelvatar-cli ]] || { echo "build/kelvatar-cli fehlt: erst scripts/setup.sh run" >&2; exit 2; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEPREFIX=$work/prefix
+# Wine's server outlives the last program for a while and still writes into
+# the prefix; it is ended before the prefix is removed.
+trap '{ wineserver -k && wineserver -w; } 2>/dev/null || true; rm -rf "$work"' EXIT
 win() { timeout 300 wine "$out/kelvatar-cli.exe" "$@"; }
 windows_path() { echo "Z:${1//\//\\}"; }
 failed=0
