@@ -13,7 +13,7 @@ if (($# != 2)) || [[ ! " ${targets[*]} " =~ " $1 " ]] || [[ ! $2 =~ ^[0-9]+$ ]];
     exit 2
 fi
 target=$1 seconds=$2
-command -v clang++ >/dev/null || { echo "clang++ fehlt: erst scripts/setup.sh ausführen" >&2; exit 2; }
+command -v clang++ >/dev/null || { echo "clang++ fehlt: erst scripts/setup.sh ci ausführen" >&2; exit 2; }
 
 if [[ ! -f build-fuzz/CMakeCache.txt ]]; then
     cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds Kelvatar, then starts the explorer.
+# Installs what building and running needs, builds Kelvatar without its tests,
+# then starts the explorer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-if [[ -x build/kelvatar ]]; then
-    exec build/kelvatar "$@"
-fi
-exec build/kelvatar-cli --help
+scripts/setup.sh run
+exec build/kelvatar "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-asan/ and runs it; the first report ends the test that made it,
-# and the script fails. Expects the packages of scripts/setup.sh.
+# and the script fails. Expects the packages of scripts/setup.sh test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kelvatar needs (only what is missing) and builds
-# it in Release into build/. Safe to run again: it does nothing that is done.
+# Installs the Debian packages of one level of set-up (only those missing)
+# and builds Kelvatar in Release into build/ for it. Safe to run again: it
+# does nothing that is done.
+#   scripts/setup.sh run    the programs: packages in scripts/packages/run
+#   scripts/setup.sh test   and the tests: packages in run and test
+#   scripts/setup.sh ci     and the benchmarks: packages in run, test and ci
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-    cmake g++ make pkg-config ccache
-    qt6-base-dev qt6-translations-l10n
-    libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev zlib1g-dev liblz4-dev
-    clang libclang-rt-14-dev
-    qt6-base-private-dev
-    desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl shared-mime-info
-    dpkg-dev groff-base
-    g++-mingw-w64-x86-64-posix wine64
-)
+case ${1:-} in
+run) lists=(run) options=(-DKELVATAR_BUILD_TESTS=OFF) ;;
+test) lists=(run test) options=(-DKELVATAR_BUILD_TESTS=ON) ;;
+ci) lists=(run test ci) options=(-DKELVATAR_BUILD_TESTS=ON -DKELVATAR_BUILD_BENCH=ON) ;;
+*)
+    echo "Aufruf: scripts/setup.sh run|test|ci" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for list in "${lists[@]}"; do
+    # One package a line; # begins a comment.
+    for p in $(sed 's/#.*//' "scripts/packages/$list"); do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
 done
 if ((${#missing[@]})); then
     echo "Installiere: ${missing[*]}"
@@ -28,7 +33,11 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# ccache makes a rebuild in another clone of the tree cheap.
-export CCACHE_BASEDIR=$PWD
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+# ccache (a package of the test level) makes a rebuild in another clone of
+# the tree cheap.
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$PWD
+    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -1,30 +1,31 @@
 #!/usr/bin/env bash
-# kelvatar-cli for Windows: cross-compiled with MinGW-w64 into build-windows/,
-# then, under Wine, the same extraction as the native program and the same
-# refusals (a link on the way, the archive itself in the folder). The window
-# needs Qt for Windows and is not built here.
+# kelvatar-cli for Windows: cross-compiled with MinGW-w64 into build-windows/
+# (cmake/mingw-w64-x86_64.cmake), then, under Wine, the same extraction as the
+# native program and the same refusals (a link on the way, the archive itself
+# in the folder). The window needs Qt for Windows and is not built here.
+# Expects the packages of scripts/setup.sh ci and the native build in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
-    { echo "x86_64-w64-mingw32-g++-posix fehlt: erst scripts/setup.sh ausführen" >&2; exit 2; }
+    { echo "x86_64-w64-mingw32-g++-posix fehlt: erst scripts/setup.sh ci ausführen" >&2; exit 2; }
 
 out=build-windows
-mkdir -p "$out/include"
-ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
-version=$(sed -n 's/^project(Kelvatar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-printf '#pragma once\n#define KELVATAR_VERSION "%s"\n' "$version" >"$out/include/Version.h"
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -static \
-    -Iarchive -Icli -I"$out/include" archive/*.cpp cli/*.cpp -o "$out/kelvatar-cli.exe"
+cmake -S . -B "$out" --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DKELVATAR_BUILD_WINDOW=OFF -DKELVATAR_BUILD_TESTS=OFF -DKELVATAR_BUILD_BENCH=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$out" -j"$(nproc)" --target kelvatar-cli
 echo "Gebaut: $out/kelvatar-cli.exe"
 
 if ! command -v wine >/dev/null; then
     echo "wine fehlt: nur gebaut, nicht ausgeführt"
     exit 0
 fi
-[[ -x build/kelvatar-cli ]] || { echo "build/kelvatar-cli fehlt: erst scripts/setup.sh" >&2; exit 2; }
+[[ -x build/kelvatar-cli ]] || { echo "build/kelvatar-cli fehlt: erst scripts/setup.sh run" >&2; exit 2; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEPREFIX=$work/prefix
+# Wine's server outlives the last program for a while and still writes into
+# the prefix; it is ended before the prefix is removed.
+trap '{ wineserver -k && wineserver -w; } 2>/dev/null || true; rm -rf "$work"' EXIT
 win() { timeout 300 wine "$out/kelvatar-cli.exe" "$@"; }
 windows_path() { echo "Z:${1//\//\\}"; }
 failed=0

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -61,6 +63,8 @@ const std::vector<std::string> InstalledFiles = {
     "usr/bin/kelvatar",
     "usr/bin/kelvatar-cli",
     "usr/share/applications/kelvatar.desktop",
+    "usr/share/doc/kelvatar/changelog.gz",
+    "usr/share/doc/kelvatar/copyright",
     "usr/share/icons/hicolor/128x128/apps/kelvatar.png",
     "usr/share/icons/hicolor/16x16/apps/kelvatar.png",
     "usr/share/icons/hicolor/22x22/apps/kelvatar.png",
@@ -70,6 +74,8 @@ const std::vector<std::string> InstalledFiles = {
     "usr/share/icons/hicolor/48x48/apps/kelvatar.png",
     "usr/share/icons/hicolor/64x64/apps/kelvatar.png",
     "usr/share/icons/hicolor/scalable/apps/kelvatar.svg",
+    "usr/share/man/de/man1/kelvatar-cli.1.gz",
+    "usr/share/man/de/man1/kelvatar.1.gz",
     "usr/share/man/man1/kelvatar-cli.1.gz",
     "usr/share/man/man1/kelvatar.1.gz",
     "usr/share/mime/packages/kelvatar.xml",
@@ -195,16 +201,41 @@ TEST(Install, PutsProgramsDesktopFilesIconsAndManualPagesInPlace) {
     EXPECT_EQ(version.Exit, 0);
     EXPECT_EQ(version.Output, "kelvatar " + Version + "\n");
 
-    // The manual pages carry the version and format without a warning.
-    for (const char* page : {"kelvatar", "kelvatar-cli"}) {
-        const std::string file =
-            Quote(dest.Path() / "usr/share/man/man1" / (std::string(page) + ".1.gz"));
-        const TRun roff = Shell("gzip -dc " + file + " | head -n 4");
-        EXPECT_NE(roff.Output.find("\"Kelvatar " + Version + "\""), std::string::npos)
-            << roff.Output;
-        const TRun formatted = Shell("gzip -dc " + file + " | groff -k -Tutf8 -man -ww -z");
-        EXPECT_EQ(formatted.Exit, 0) << page;
-        EXPECT_EQ(formatted.Output, "") << page;
+    // The manual pages, English by default and German for a German locale,
+    // carry the version and format without a warning.
+    for (const auto& [folder, section] :
+         {std::pair{"man1", ".SH DESCRIPTION"}, std::pair{"de/man1", ".SH BESCHREIBUNG"}})
+        for (const char* page : {"kelvatar", "kelvatar-cli"}) {
+            const std::string file =
+                Quote(dest.Path() / "usr/share/man" / folder / (std::string(page) + ".1.gz"));
+            const TRun roff = Shell("gzip -dc " + file);
+            EXPECT_NE(roff.Output.find("\"Kelvatar " + Version + "\""), std::string::npos)
+                << folder << "/" << page;
+            EXPECT_NE(roff.Output.find(section), std::string::npos) << folder << "/" << page;
+            const TRun formatted = Shell("gzip -dc " + file + " | groff -k -Tutf8 -man -ww -z");
+            EXPECT_EQ(formatted.Exit, 0) << folder << "/" << page;
+            EXPECT_EQ(formatted.Output, "") << folder << "/" << page;
+        }
+}
+
+// The options written in a manual page's source (\-x, \-\-name).
+std::set<std::string> OptionsIn(const fs::path& Page) {
+    const std::string text = ReadFileBytes(Page.string());
+    std::set<std::string> options;
+    const std::regex option(R"(\\-(\\-)?[a-zA-Z][a-zA-Z-]*)");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), option);
+         match != std::sregex_iterator(); ++match)
+        options.insert(match->str());
+    return options;
+}
+
+// The English pages are the German ones translated: the same options, none
+// left out.
+TEST(ManualPages, InEnglishNameTheOptionsOfTheGermanOnes) {
+    for (const char* page : {"kelvatar.1.in", "kelvatar-cli.1.in"}) {
+        const std::set<std::string> german = OptionsIn(Source / "packaging/man/de" / page);
+        EXPECT_GT(german.size(), 2U) << page;
+        EXPECT_EQ(OptionsIn(Source / "packaging/man" / page), german) << page;
     }
 }
 
@@ -239,6 +270,9 @@ TEST(DebianPackage, HoldsTheInstallationWithComputedDependencies) {
     for (const char* library :
          {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"})
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
+    // Loaded at run time, so dpkg-shlibdeps cannot see it: Qt's German
+    // translation, which names the keys in the menus.
+    EXPECT_NE(depends.find("qt6-translations-l10n"), std::string::npos) << depends;
     EXPECT_NE(field("Recommends").find("shared-mime-info"), std::string::npos);
 
     // No maintainer scripts: the MIME database, the desktop entries and the
@@ -246,6 +280,12 @@ TEST(DebianPackage, HoldsTheInstallationWithComputedDependencies) {
     // keep them.
     const TRun control = Shell("dpkg-deb --ctrl-tarfile " + Quote(deb) + " | tar -t | sort");
     EXPECT_EQ(control.Output, "./control\n./md5sums\n");
+
+    // Debian's own judgement of the package: no error and no warning.
+    const TRun lintian = Shell("lintian --fail-on error,warning " + Quote(deb));
+    EXPECT_EQ(lintian.Exit, 0) << lintian.Output;
+    for (const std::string& line : Lines(lintian.Output))
+        EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
 }
 
 } // namespace
