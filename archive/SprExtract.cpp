@@ -76,9 +76,7 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::
         },
         file.PackedSize(), Sink, wanted);
     if (result.Produced < wanted)
-        result.Damage = {TSprDamage::StreamTooShort,
-                         "gepackte Daten enden nach " + std::to_string(result.Produced) + " von " +
-                             std::to_string(file.UnpackedSize()) + " Bytes"};
+        result.Damage = StreamTooShortDamage(result.Produced, file.UnpackedSize());
     return result;
 }
 

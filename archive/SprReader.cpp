@@ -536,13 +536,13 @@ TSprEntryCheck TSprReader::CheckEntry(int Index) {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
     if (file.IsStored()) {
         if (std::uint64_t(file.DataOffset()) + file.UnpackedSize() > FArchiveSize)
-            return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
+            return StoredPastEndDamage();
     } else {
         const std::string method = GetMethod(Index);
         if (method != SprSlzxMethod)
             return UnknownMethodDamage(method);
         if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize)
-            return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
+            return PackedPastEndDamage();
     }
     return path;
 }
@@ -558,6 +558,19 @@ TSprEntryCheck TSprReader::TestEntry(int Index) {
 
 TSprEntryCheck UnknownMethodDamage(const std::string& Method) {
     return {TSprDamage::UnknownMethod, "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(Method)};
+}
+
+TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size) {
+    return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + std::to_string(Produced) +
+                                            " von " + std::to_string(Size) + " Bytes"};
+}
+
+TSprEntryCheck StoredPastEndDamage() {
+    return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
+}
+
+TSprEntryCheck PackedPastEndDamage() {
+    return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
 }
 
 void TSprReader::CloseArchive() {

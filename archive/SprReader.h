@@ -53,6 +53,11 @@ struct TSprEntryCheck {
 };
 // An entry packed with a method other than SLZX; Method is its signature.
 TSprEntryCheck UnknownMethodDamage(const std::string& Method);
+// A packed stream that gave only Produced of the entry's Size bytes.
+TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size);
+// Stored or packed data that reach past the end of the archive file.
+TSprEntryCheck StoredPastEndDamage();
+TSprEntryCheck PackedPastEndDamage();
 
 // Why an entry of an extraction run was not written.
 enum class TSprSkipReason {
@@ -203,6 +208,13 @@ class TSprReader {
     TSprSkipEvent OnSkip;
     TSprDamageEvent OnDamage;
     TSprErrorEvent OnError;
+
+    // Reads up to Count bytes of the archive file at Position (fewer only at
+    // its end) without moving the reader's stream: several threads may read
+    // at once while the archive stays open.
+    std::size_t ReadArchiveAt(std::uint64_t Position, void* Buffer, std::size_t Count) const {
+        return FStream->ReadAt(Position, Buffer, Count);
+    }
 
     const std::string& FileName() const { return FFileName; }
     TSprHeaderValues HeaderValues() const;
