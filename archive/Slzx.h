@@ -44,6 +44,12 @@ using TSlzxWriteFn = std::function<void(const std::uint8_t* Data, std::size_t Co
 std::uint32_t SlzxDecompressStream(const TSlzxReadFn& Read, std::uint32_t PackedSize,
                                    const TSlzxWriteFn& Write, std::uint32_t UnpackedSize);
 
+// How many bytes SlzxDecompressStream would hand on for the same stream, found
+// by walking its tokens without producing their bytes: far quicker than
+// decoding, for a writer that must state an entry's size before its bytes.
+std::uint32_t SlzxMeasure(const TSlzxReadFn& Read, std::uint32_t PackedSize,
+                          std::uint32_t UnpackedSize);
+
 // What a decoder holds between two tokens, so that decoding can go on from
 // there: the packed stream's position, the current group's flag bits, and
 // the ring, which after 2,048 bytes is just the last 2,048 output bytes.

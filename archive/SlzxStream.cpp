@@ -199,6 +199,45 @@ std::uint64_t TSlzxStreamDecoder::Run() {
 
 } // namespace
 
+std::uint32_t SlzxMeasure(const TSlzxReadFn& Read, std::uint32_t PackedSize,
+                          std::uint32_t UnpackedSize) {
+    const auto in = std::make_unique_for_overwrite<std::uint8_t[]>(InputSize);
+    std::size_t pos = 0, end = 0;
+    std::uint64_t unread = PackedSize;
+    // Makes Need bytes available unless the stream ends first.
+    const auto available = [&](std::size_t Need) {
+        if (end - pos >= Need || unread == 0)
+            return end - pos >= Need;
+        std::memmove(in.get(), in.get() + pos, end - pos);
+        end -= pos;
+        pos = 0;
+        while (end < Need && unread > 0) {
+            const std::size_t ask = std::size_t(std::min<std::uint64_t>(InputSize - end, unread));
+            const std::size_t got = std::min(Read(in.get() + end, ask), ask);
+            if (got == 0)
+                unread = 0;
+            end += got;
+            unread -= got;
+        }
+        return end - pos >= Need;
+    };
+    // The same stops as decoding: after the limit is passed, before a flag
+    // byte the stream does not hold, and at a token it cuts short.
+    const std::uint64_t limit = UnpackedSize;
+    std::uint64_t count = 0;
+    while (count <= limit && available(1)) {
+        unsigned flags = in[pos++];
+        for (int token = 0; token < 8 && count <= limit; ++token, flags >>= 1) {
+            const std::size_t need = flags & 1 ? 3 : 1;
+            if (!available(need))
+                return std::uint32_t(std::min(count, limit));
+            count += need == 3 ? (in[pos + 1] >> 3) + 1u : 1u;
+            pos += need;
+        }
+    }
+    return std::uint32_t(std::min(count, limit));
+}
+
 std::uint32_t SlzxDecompressStream(const TSlzxReadFn& Read, std::uint32_t PackedSize,
                                    const TSlzxWriteFn& Write, std::uint32_t UnpackedSize) {
     TSlzxStreamDecoder decoder(Read, PackedSize, Write, UnpackedSize, UINT64_MAX, nullptr);

@@ -32,6 +32,26 @@ std::string SkipReasonText(TSprSkipReason Reason) {
     return {};
 }
 
+std::uint32_t TSprReader::ReadableSize(int Index) {
+    const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    if (file.IsStored())
+        return FArchiveSize > file.DataOffset()
+                   ? std::uint32_t(std::min<std::uint64_t>(file.UnpackedSize(),
+                                                           FArchiveSize - file.DataOffset()))
+                   : 0;
+    const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
+    if (GetMethod(Index) != SprSlzxMethod || streamStart + file.PackedSize() > FArchiveSize)
+        return 0;
+    std::uint64_t at = streamStart;
+    return SlzxMeasure(
+        [&](std::uint8_t* Buffer, std::size_t Count) {
+            const std::size_t got = FStream->ReadAt(at, Buffer, Count);
+            at += got;
+            return got;
+        },
+        file.PackedSize(), file.UnpackedSize());
+}
+
 TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::uint32_t Limit) {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
     const std::uint32_t wanted = std::min(file.UnpackedSize(), Limit);

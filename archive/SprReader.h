@@ -202,6 +202,12 @@ class TSprReader {
     // read, and EArchiveError when packed data lie past its end.
     TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink,
                               std::uint32_t Limit = UINT32_MAX);
+    // How many bytes ReadEntry passes to its sink for the entry, found
+    // without unpacking it (a packed stream's tokens are counted, not
+    // decoded): its size, or less for stored data past the archive's end
+    // or a packed stream that ends early; 0 for an unknown method or packed
+    // data past the archive's end.
+    std::uint32_t ReadableSize(int Index);
 
     TSprProgressEvent OnProgress;
     TSprNoticeEvent OnNotice;

@@ -93,6 +93,9 @@ class EntryAccessTest : public testing::Test {
         ASSERT_EQ(Whole[Large], text);
         ASSERT_EQ(Whole[PackedPastEnd], text.substr(1000, PastEndHolds));
         ASSERT_EQ(Whole[CutShort].size(), CutShortHolds);
+        for (const int i : {Large, Stored, CutShort, Foreign, StoredPastEnd})
+            EXPECT_EQ(Reader->ReadableSize(i), Whole[std::size_t(i)].size()) << i;
+        EXPECT_EQ(Reader->ReadableSize(PackedPastEnd), 0u);
     }
     static void TearDownTestSuite() {
         delete Reader;

@@ -518,6 +518,33 @@ TEST(SlzxRandom, StreamMatchesDecompress) {
     }
 }
 
+// Counting the tokens gives what decoding hands on, whatever the stream and
+// the limit, also where the stream cuts a token short.
+TEST(SlzxRandom, MeasureCountsWhatDecodingGives) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 300; ++round) {
+        const TBytes packed = RandomTokens(rng, rng() % 30000);
+        const auto packedSize = std::uint32_t(rng() % (packed.size() + 1));
+        const std::uint32_t produced =
+            DecodeCut(SlzxDecompress, packed, packedSize, BigEnough).Result;
+        for (const std::uint32_t size :
+             {0u, produced / 3, produced, produced + 1, produced + 999}) {
+            std::size_t at = 0;
+            const std::uint32_t measured = SlzxMeasure(
+                [&](std::uint8_t* Buffer, std::size_t Count) {
+                    const std::size_t n = std::min<std::size_t>({Count, packedSize - at, 1000});
+                    std::copy_n(packed.begin() + std::ptrdiff_t(at), n, Buffer);
+                    at += n;
+                    return n;
+                },
+                packedSize, size);
+            ASSERT_EQ(measured,
+                      std::min(size, DecodeCut(SlzxDecompress, packed, packedSize, size).Result))
+                << "round " << round << " size " << size;
+        }
+    }
+}
+
 // Decoding that starts from any restart point that a first pass told of,
 // and stops anywhere, gives the bytes of one plain decoding from there on.
 TEST(SlzxRandom, RestartPointsGoOnAsTheWholeDecoding) {
