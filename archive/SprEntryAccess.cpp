@@ -161,18 +161,19 @@ void TSprEntryAccess::Keep(int Index, const TSlzxRestart& Point, bool Stop) {
     // reading on from there decodes nothing twice.
     if (state.Points.contains(Point.Produced) || (!Stop && PointsInSlot(state, slot) > 0))
         return;
-    if (Stop && state.Tail != 0) {
-        // The last stop stays as a point of its own slot when it is the only one.
-        const std::uint64_t tail = std::exchange(state.Tail, 0);
-        if (tail / RestartSpacing == slot || PointsInSlot(state, tail / RestartSpacing) > 1)
-            Drop({Index, tail});
-    }
     FUse.emplace_front(Index, Point.Produced);
     state.Points.emplace(Point.Produced,
                          TCached{std::make_shared<const TSlzxRestart>(Point), FUse.begin()});
     FBytes += PointBytes;
-    if (Stop)
-        state.Tail = Point.Produced;
+    if (Stop) {
+        // The last stop stays as a point of its own slot when it is the only
+        // one there. The new point keeps the entry from being dropped whole.
+        const std::uint64_t tail = std::exchange(state.Tail, Point.Produced);
+        if (tail != 0 &&
+            (tail / RestartSpacing == slot || PointsInSlot(state, tail / RestartSpacing) > 1))
+            Drop({Index, tail});
+    }
+    // Dropping may take the entry with it: state is not used after this.
     while (FBytes > FCacheBytes && !FUse.empty())
         Drop(FUse.back());
 }

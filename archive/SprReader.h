@@ -226,6 +226,8 @@ class TSprReader {
     TSprHeaderValues HeaderValues() const;
     const TSprFileRecord& FileRecord(int Index) const { return FFiles[std::size_t(Index)]; }
     std::uint64_t ArchiveSize() const { return FArchiveSize; }
+    // The open archive file, so that nothing written replaces it.
+    const TFileIdentity& ArchiveIdentity() const { return FArchiveIdentity; }
 
   private:
     struct TWritten {
