@@ -178,7 +178,7 @@ void TSprEntryAccess::Keep(int Index, const TSlzxRestart& Point, bool Stop) {
         Drop(FUse.back());
 }
 
-void TSprEntryAccess::Drop(const TKey& Key) {
+void TSprEntryAccess::Drop(TKey Key) {
     const auto found = FEntries.find(Key.first);
     if (found == FEntries.end())
         return;

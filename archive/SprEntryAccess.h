@@ -28,7 +28,7 @@ class ESprEntryDamaged : public std::runtime_error {
     TSprEntryCheck FCheck;
 };
 
-// Enough for the restart points of 1.5 GiB of packed entries.
+// Enough for the restart points of 1.3 GiB of content of packed entries.
 inline constexpr std::size_t SprAccessDefaultCache = 48u << 20;
 
 // Reads entries of an open reader, from several threads at once: every read
@@ -86,8 +86,8 @@ class TSprEntryAccess {
     // Keeps a restart point that decoding told of; Stop for the one where a
     // read stopped.
     void Keep(int Index, const TSlzxRestart& Point, bool Stop);
-    // Under FLock.
-    void Drop(const TKey& Key);
+    // Under FLock. Key by value: it may be the use list's own element.
+    void Drop(TKey Key);
     std::size_t PointsInSlot(const TEntry& State, std::uint64_t Slot) const;
 
     const TSprReader& FReader;
