@@ -37,6 +37,7 @@ class TSlzxStreamDecoder {
                        const TSlzxRestartFn* OnRestart)
         : FRead(Read), FWrite(Write), FUnread(PackedSize), FLimit(UnpackedSize), FStopAt(StopAt),
           FOnRestart(OnRestart) {}
+    ~TSlzxStreamDecoder() { Spare = std::move(FBuf); }
 
     void StartAt(const TSlzxRestart& Point);
     std::uint64_t Run();
@@ -46,6 +47,13 @@ class TSlzxStreamDecoder {
         std::uint8_t In[InputSize];
         std::uint8_t Window[WindowSize];
     };
+    // One set of buffers kept per thread for the next decoding: a reader that
+    // serves many small reads (a mount) would otherwise map and unmap 130 KB
+    // for each.
+    static inline thread_local std::unique_ptr<TBuffers> Spare;
+    static std::unique_ptr<TBuffers> TakeBuffers() {
+        return Spare ? std::move(Spare) : std::make_unique_for_overwrite<TBuffers>();
+    }
 
     // Makes Need bytes of input available unless the stream ends first;
     // returns how many are available.
@@ -66,7 +74,7 @@ class TSlzxStreamDecoder {
     const std::uint64_t FLimit;
     const std::uint64_t FStopAt;
     const TSlzxRestartFn* const FOnRestart;
-    std::unique_ptr<TBuffers> FBuf = std::make_unique_for_overwrite<TBuffers>();
+    std::unique_ptr<TBuffers> FBuf = TakeBuffers();
     std::size_t FInPos = 0, FInEnd = 0;
     // Output byte FTotal goes to Window[FOutPos]; Window[FFlushFrom..FOutPos)
     // has not been handed on yet. Until the first flush Window[0] is output
