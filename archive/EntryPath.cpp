@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
-std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPath) {
+std::optional<std::filesystem::path> EntryPathToDisk(const TArchivePath& Path) {
+    const std::string_view EntryPath = Path.Bytes();
     // The system ends a file name at a zero byte, so the file created would
     // be another one than the path names: "d\a<0>b" would become "d/a".
-    if (EntryPath.find('\0') != std::string::npos)
+    if (EntryPath.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::vector<std::string_view> parts;
     std::string_view rest = EntryPath;
@@ -30,9 +31,8 @@ std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPat
     // A path whose last component is dropped or stepped out of names a
     // folder, not a file.
     const std::size_t last = EntryPath.find_last_of("\\/");
-    const std::string_view name = last == std::string::npos
-                                      ? std::string_view(EntryPath)
-                                      : std::string_view(EntryPath).substr(last + 1);
+    const std::string_view name =
+        last == std::string_view::npos ? EntryPath : EntryPath.substr(last + 1);
     if (parts.empty() || name.empty() || name == "." || name == "..")
         return std::nullopt;
 
@@ -47,11 +47,4 @@ std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPat
         path /= component;
     }
     return path;
-}
-
-std::string EntryPathText(std::string_view EntryPath) {
-    std::string text = Cp1252ToUtf8(EntryPath);
-    // 0x5C is the backslash in both encodings and never part of a UTF-8 sequence.
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
 }

@@ -1,6 +1,8 @@
 // Where an entry lands below the destination folder.
 #pragma once
 
+#include "ArchiveText.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,7 +14,4 @@
 // Components are decoded from Windows-1252. No result when the path would
 // climb above the folder, names no file at all, holds a zero byte, or has a
 // component that the system takes for a drive or root ("c:" on Windows).
-std::optional<std::filesystem::path> EntryPathToDisk(const std::string& EntryPath);
-// An entry path as text for people: decoded from Windows-1252, with '/'
-// between folders, the way it lands on disk. Nothing is dropped or resolved.
-std::string EntryPathText(std::string_view EntryPath);
+std::optional<std::filesystem::path> EntryPathToDisk(const TArchivePath& EntryPath);

@@ -154,15 +154,6 @@ EFProtectedError::EFProtectedError(const std::string& FileName)
 EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
 
-std::filesystem::path PathFromUtf8(const std::string& FileName) {
-    return std::filesystem::path(std::u8string(FileName.begin(), FileName.end()));
-}
-
-std::string Utf8FromPath(const std::filesystem::path& Path) {
-    const std::u8string text = Path.u8string();
-    return {text.begin(), text.end()};
-}
-
 std::string ShortenedName(const std::string& FileName) {
     if (FileName.size() <= MessageNameLimit)
         return FileName;

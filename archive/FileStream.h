@@ -2,6 +2,8 @@
 // rest of the program shows to the user.
 #pragma once
 
+#include "ArchiveText.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -40,10 +42,6 @@ class EWriteError : public EStreamError {
   public:
     EWriteError();
 };
-
-// File names are UTF-8 strings throughout the program.
-std::filesystem::path PathFromUtf8(const std::string& FileName);
-std::string Utf8FromPath(const std::filesystem::path& Path);
 
 // A file name as messages show it: names longer than a line are cut in the
 // middle, so that a hostile archive cannot make a message of megabytes.

@@ -63,9 +63,10 @@ TSprEntryAccess::TJudgement TSprEntryAccess::Judge(int Index) const {
     // Bytes past the archive's end read as zeros.
     char signature[5] = {};
     FReader.ReadArchiveAt(file.MethodOffset(), signature, 4);
-    if (std::string(signature) != SprSlzxMethod) {
+    const TSprMethod method = PackedMethod(signature);
+    if (method.Kind != TSprMethodKind::Slzx) {
         judged.Known = false;
-        judged.Damage = UnknownMethodDamage(signature);
+        judged.Damage = UnknownMethodDamage(method);
         return judged;
     }
     // Only the part of the stream that the archive holds is decoded.

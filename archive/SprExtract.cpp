@@ -40,7 +40,8 @@ std::uint32_t TSprReader::ReadableSize(int Index) {
                                                            FArchiveSize - file.DataOffset()))
                    : 0;
     const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
-    if (GetMethod(Index) != SprSlzxMethod || streamStart + file.PackedSize() > FArchiveSize)
+    if (GetMethod(Index).Kind != TSprMethodKind::Slzx ||
+        streamStart + file.PackedSize() > FArchiveSize)
         return 0;
     std::uint64_t at = streamStart;
     return SlzxMeasure(
@@ -75,15 +76,13 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::
     }
 
     result.Method = GetMethod(Index);
-    if (result.Method != SprSlzxMethod) {
-        result.UnknownMethod = true;
+    if (result.UnknownMethod()) {
         result.Damage = UnknownMethodDamage(result.Method);
         return result;
     }
     const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
     if (streamStart + file.PackedSize() > FArchiveSize)
-        throw EArchiveError(FFileName, "die gepackten Daten von " +
-                                           Cp1252ToUtf8(DisplayPath(Index)) +
+        throw EArchiveError(FFileName, "die gepackten Daten von " + DisplayPath(Index).Text() +
                                            " reichen über das Dateiende hinaus");
     FStream->Seek(streamStart);
     // The stream lies inside the file, so a short read means that the file
@@ -101,83 +100,75 @@ TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::
 }
 
 TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest,
-                                            const TSprEntryCheck& PathDamage) {
+                                            const TSprEntryCheck& PathDamage,
+                                            const TSprRunEvents& Events) {
     const TSprEntryResult result =
         ReadEntry(Index, [&Dest](const std::uint8_t* Data, std::size_t Count) {
             Dest.WriteBuffer(Data, Count);
         });
-    if (result.UnknownMethod && OnNotice)
-        OnNotice(Index, result.Damage.Reason);
+    if (result.UnknownMethod() && Events.OnNotice)
+        Events.OnNotice(Index, result.Damage.Reason);
     Dest.Close();
 
     const TSprEntryCheck& damage = result.Damage.Damaged() ? result.Damage : PathDamage;
-    if (damage.Damaged() && OnDamage)
-        OnDamage(Index, damage);
-    return {result.Produced, damage.Damaged()};
+    if (damage.Damaged() && Events.OnDamage)
+        Events.OnDamage(Index, damage);
+    return {result.Produced, damage};
 }
 
-void TSprReader::ExtractFile(int Index, const std::string& DestFileName) {
+TSprEntryCheck TSprReader::ExtractFile(int Index, const TDiskName& DestFileName) {
     // The destination exists, possibly empty, whatever the entry turns out to be.
-    TFileStream dest = CreateDestinationFile(DestFileName, FArchiveIdentity);
+    TFileStream dest = CreateDestinationFile(DestFileName.Utf8(), FArchiveIdentity);
     // The name is the user's: only the content is judged.
-    WriteEntry(Index, dest, {});
+    return WriteEntry(Index, dest, {}, {}).Damage;
 }
 
-TSprExtractSummary TSprReader::ExtractAll(const std::string& DestDir) {
+TSprExtractSummary TSprReader::ExtractAll(const TDiskName& DestDir) {
+    TSprExtractOptions options;
+    options.Events.OnProgress = OnProgress;
+    return ExtractAll(DestDir, options);
+}
+
+TSprExtractSummary TSprReader::ExtractAll(const TDiskName& DestDir,
+                                          const TSprExtractOptions& Options) {
     std::vector<int> all(static_cast<std::size_t>(FileCount()));
     std::iota(all.begin(), all.end(), 0);
-    return ExtractEntries(all, DestDir);
+    return ExtractEntries(all, DestDir, Options);
 }
 
 TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
-                                              const std::string& DestDir,
+                                              const TDiskName& DestDir,
                                               const TSprExtractOptions& Options) {
-    TDestinationFolder folder(DestDir, FArchiveIdentity);
+    const TSprRunEvents& events = Options.Events;
+    TDestinationFolder folder(DestDir.Utf8(), FArchiveIdentity);
     folder.SetKeepExisting(Options.KeepExisting);
     TSprExtractSummary summary;
     summary.Total = int(Indices.size());
     for (const int i : Indices) {
         // A path too long, or one of a record that names nothing real, is
         // never composed whole: the run gets its shortened form.
-        const TSprEntryCheck pathCheck = CheckPath(i);
-        const TSprDamage pathDamage = pathCheck.Damage;
-        const std::string entryPath =
-            pathDamage == TSprDamage::PathTooLong || pathDamage == TSprDamage::RecordMissing
-                ? DisplayPath(i)
-                : GetFilePath(i);
-        if (OnProgress && OnProgress(this, i, entryPath)) {
+        if (events.OnProgress && events.OnProgress(this, i, DisplayPath(i))) {
             summary.Cancelled = true;
             break;
         }
         const auto skip = [&](TSprSkipReason Reason) {
             ++summary.Skipped;
-            if (OnSkip)
-                OnSkip(i, Reason);
+            if (events.OnSkip)
+                events.OnSkip(i, Reason);
         };
-        if (pathDamage == TSprDamage::RecordMissing) {
-            skip(TSprSkipReason::RecordMissing);
-            continue;
-        }
-        if (pathDamage == TSprDamage::PathTooLong) {
-            skip(TSprSkipReason::PathTooLong);
-            continue;
-        }
-        std::string_view path = entryPath;
-        if (path.starts_with(Options.StripPrefix))
-            path.remove_prefix(Options.StripPrefix.size());
-        const std::optional<std::filesystem::path> relative = EntryPathToDisk(std::string(path));
-        if (!relative) {
-            skip(TSprSkipReason::NoFileInFolder);
+        const TSprLanding landing = Landing(i, Options.StripPrefix);
+        if (landing.Skip) {
+            skip(*landing.Skip);
             continue;
         }
         try {
             TFileStream dest;
-            switch (folder.MakeFile(*relative, dest)) {
+            switch (folder.MakeFile(landing.Relative, dest)) {
             case TCreateRefusal::None: {
-                const TWritten written = WriteEntry(i, dest, pathCheck);
+                const TWritten written = WriteEntry(i, dest, CheckPath(i), events);
                 ++summary.Written;
                 summary.Bytes += written.Bytes;
-                summary.Damaged += written.Damaged;
+                summary.Damaged += written.Damage.Damaged();
                 break;
             }
             case TCreateRefusal::NotAFolder:
@@ -193,10 +184,10 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
         } catch (const std::runtime_error& error) {
             // The file layer's and the archive's errors end the run unless
             // someone listens for them.
-            if (!OnError)
+            if (!events.OnError)
                 throw;
             ++summary.Failed;
-            OnError(i, error);
+            events.OnError(i, error);
         }
     }
     return summary;

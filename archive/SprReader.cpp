@@ -36,18 +36,18 @@ constexpr std::size_t ReadPiece = 1u << 20;
 
 } // namespace
 
-EArchiveError::EArchiveError(const std::string& FileName, const std::string& Reason)
-    : std::runtime_error("Archiv " + FileName + " ist beschädigt: " + Reason) {}
+EArchiveError::EArchiveError(const TDiskName& FileName, const std::string& Reason)
+    : std::runtime_error("Archiv " + FileName.Utf8() + " ist beschädigt: " + Reason) {}
 
 TSprReader::~TSprReader() {
     CloseArchive();
 }
 
-void TSprReader::OpenArchive(const std::string& FileName) {
+void TSprReader::OpenArchive(const TDiskName& FileName) {
     CloseArchive();
     FArchiveDamage.clear();
     FFileName = FileName;
-    FStream = std::make_unique<TFileStream>(TFileStream::OpenRead(FileName));
+    FStream = std::make_unique<TFileStream>(TFileStream::OpenRead(FileName.Utf8()));
     try {
         FArchiveSize = FStream->Size();
         FArchiveIdentity = FStream->Identity();
@@ -279,8 +279,8 @@ std::string_view TSprReader::PoolString(std::uint32_t Index) const {
     return {reinterpret_cast<const char*>(FPool.data()) + start, end - start};
 }
 
-std::string TSprReader::GetPoolString(std::uint32_t Index) const {
-    return std::string(PoolString(Index));
+TArchivePath TSprReader::GetPoolString(std::uint32_t Index) const {
+    return TArchivePath(PoolString(Index));
 }
 
 // Resolves every directory's parent once. A parent index past the table ends
@@ -379,11 +379,11 @@ void TSprReader::IndexDirectories() {
     }
 }
 
-std::string TSprReader::GetDirPath(std::uint32_t Index) const {
+TArchivePath TSprReader::GetDirPath(std::uint32_t Index) const {
     if (Index >= FDirParents.size())
         return {};
     if (!FDirPaths.empty())
-        return FDirPathText.substr(FDirPaths[Index].Start, FDirPaths[Index].Length);
+        return TArchivePath(FDirPathText.substr(FDirPaths[Index].Start, FDirPaths[Index].Length));
     // Too long to keep: collect the chain first and append the names top
     // down, since prepending would copy the path once per level.
     std::vector<std::uint32_t> chain;
@@ -398,21 +398,21 @@ std::string TSprReader::GetDirPath(std::uint32_t Index) const {
         path += PoolString(FDirs[*it].NameIndex());
         path += '\\';
     }
-    return path;
+    return TArchivePath(std::move(path));
 }
 
 // A file whose DirIndex lies past the table gets no directory part.
-std::string TSprReader::GetFilePath(int Index) const {
+TArchivePath TSprReader::GetFilePath(int Index) const {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
     std::string path;
     const std::uint32_t dir = file.DirIndex();
     if (dir < FDirPaths.size())
         path.assign(FDirPathText, FDirPaths[dir].Start, FDirPaths[dir].Length);
     else
-        path = GetDirPath(dir);
+        path = GetDirPath(dir).Bytes();
     path += PoolString(file.NameIndex());
     path += PoolString(file.SuffixIndex());
-    return path;
+    return TArchivePath(std::move(path));
 }
 
 std::uint32_t TSprReader::GetFileSize(int Index) const {
@@ -424,8 +424,8 @@ std::uint32_t TSprReader::EntryDir(int Index) const {
     return dir < FDirCount ? dir : SprNoParent;
 }
 
-std::string_view TSprReader::DirName(std::uint32_t Dir) const {
-    return PoolString(FDirs[Dir].NameIndex());
+TArchivePath TSprReader::DirName(std::uint32_t Dir) const {
+    return TArchivePath(PoolString(FDirs[Dir].NameIndex()));
 }
 
 std::string_view TSprReader::EntryName(int Index) const {
@@ -460,7 +460,10 @@ bool TSprReader::PathTooLong(int Index) const {
     return FilePathLength(Index) > SprMaxPathLength || LongestFilePart(Index) > SprMaxPartLength;
 }
 
-std::string TSprReader::DisplayPath(int Index) const {
+TArchivePath TSprReader::DisplayPath(int Index) const {
+    // A missing record names nothing real.
+    if (std::size_t(Index) >= FWholeRecords)
+        return {};
     if (!PathTooLong(Index))
         return GetFilePath(Index);
     // Each component cut to a few dozen bytes, and of a deep chain the top
@@ -487,13 +490,13 @@ std::string TSprReader::DisplayPath(int Index) const {
             level = depth - ShownBottom - 1;
             continue;
         }
-        shown(path, DirName(chain[depth - 1 - level]));
+        shown(path, PoolString(FDirs[chain[depth - 1 - level]].NameIndex()));
         path += '\\';
     }
     std::string name(EntryName(Index));
     name += EntrySuffix(Index);
     shown(path, name);
-    return path;
+    return TArchivePath(std::move(path));
 }
 
 TSprEntryCheck TSprReader::CheckPath(int Index) const {
@@ -518,7 +521,7 @@ TSprEntryCheck TSprReader::CheckPath(int Index) const {
     return {};
 }
 
-std::string TSprReader::GetMethod(int Index) {
+TSprMethod TSprReader::GetMethod(int Index) {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
     if (file.IsStored())
         return {};
@@ -526,25 +529,32 @@ std::string TSprReader::GetMethod(int Index) {
     char signature[5] = {};
     FStream->Seek(file.MethodOffset());
     FStream->Read(signature, 4);
-    return signature;
+    return PackedMethod(signature);
 }
 
 TSprEntryCheck TSprReader::CheckEntry(int Index) {
     TSprEntryCheck path = CheckPath(Index);
     if (path.Damage == TSprDamage::RecordMissing || path.Damage == TSprDamage::PathTooLong)
         return path;
+    TSprEntryCheck data = JudgeData(Index, GetMethod(Index));
+    return data.Damaged() ? data : path;
+}
+
+TSprEntryCheck TSprReader::JudgeData(int Index, const TSprMethod& Method) const {
     const TSprFileRecord& file = FFiles[std::size_t(Index)];
-    if (file.IsStored()) {
+    switch (Method.Kind) {
+    case TSprMethodKind::Stored:
         if (std::uint64_t(file.DataOffset()) + file.UnpackedSize() > FArchiveSize)
             return StoredPastEndDamage();
-    } else {
-        const std::string method = GetMethod(Index);
-        if (method != SprSlzxMethod)
-            return UnknownMethodDamage(method);
+        break;
+    case TSprMethodKind::Unknown:
+        return UnknownMethodDamage(Method);
+    case TSprMethodKind::Slzx:
         if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize)
             return PackedPastEndDamage();
+        break;
     }
-    return path;
+    return {};
 }
 
 TSprEntryCheck TSprReader::TestEntry(int Index) {
@@ -554,23 +564,6 @@ TSprEntryCheck TSprReader::TestEntry(int Index) {
         return check;
     const TSprEntryResult result = ReadEntry(Index, [](const std::uint8_t*, std::size_t) {});
     return result.Damage.Damaged() ? result.Damage : check;
-}
-
-TSprEntryCheck UnknownMethodDamage(const std::string& Method) {
-    return {TSprDamage::UnknownMethod, "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(Method)};
-}
-
-TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size) {
-    return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + std::to_string(Produced) +
-                                            " von " + std::to_string(Size) + " Bytes"};
-}
-
-TSprEntryCheck StoredPastEndDamage() {
-    return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
-}
-
-TSprEntryCheck PackedPastEndDamage() {
-    return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
 }
 
 void TSprReader::CloseArchive() {

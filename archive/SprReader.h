@@ -5,7 +5,9 @@
 
 #include "FileStream.h"
 #include "Slzx.h"
+#include "SprEntry.h"
 #include "SprFormat.h"
+#include "SprRun.h"
 #include "TableBuffer.h"
 
 #include <climits>
@@ -18,116 +20,23 @@
 #include <thread>
 #include <vector>
 
-class TSprReader;
-
-// What is wrong with one entry. The kinds are ordered by what they do to an
-// extraction: not written, an error, an empty file, a file in the wrong place
-// or under a shortened name, a shortened file.
-enum class TSprDamage {
-    None,
-    // The record lies past the part of the file table that the archive
-    // holds (cut short, or smaller than its count): it is zeros, or zeros
-    // unscrambled, and names nothing real. Never extracted.
-    RecordMissing,
-    // Longer than 32,767 bytes (the longest path Windows takes), or a
-    // component over 255 bytes: shown shortened, never extracted.
-    PathTooLong,
-    // The entry's data reach past the end of the archive file.
-    DataPastEnd,
-    // A packing method other than SLZX: the file stays empty.
-    UnknownMethod,
-    // The folder index lies past the folder table: the entry has no folder part.
-    DirIndex,
-    // The name or suffix index lies past the name table: that part is empty.
-    NameIndex,
-    // The packed stream ends before the entry's size; found only by unpacking.
-    StreamTooShort,
-};
-
-// The judgement of one entry.
-struct TSprEntryCheck {
-    TSprDamage Damage = TSprDamage::None;
-    // Why, in German (UTF-8), naming no path; empty when the entry is whole.
-    std::string Reason;
-    bool Damaged() const { return Damage != TSprDamage::None; }
-};
-// An entry packed with a method other than SLZX; Method is its signature.
-TSprEntryCheck UnknownMethodDamage(const std::string& Method);
-// A packed stream that gave only Produced of the entry's Size bytes.
-TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size);
-// Stored or packed data that reach past the end of the archive file.
-TSprEntryCheck StoredPastEndDamage();
-TSprEntryCheck PackedPastEndDamage();
-
-// Why an entry of an extraction run was not written.
-enum class TSprSkipReason {
-    // Its path would climb out of the folder, or names no file there.
-    NoFileInFolder,
-    // A folder on its way exists but is a link or no folder at all.
-    NotAFolder,
-    PathTooLong,
-    // Its record is missing from the archive.
-    RecordMissing,
-    // Its file would replace the open archive.
-    OpenArchive,
-    // A file of its name exists and existing files are kept.
-    Kept,
-};
-// The reason in German, as it follows a path in a message.
-std::string SkipReasonText(TSprSkipReason Reason);
-
-// Called before each entry of a run with the entry and its path; true stops the run.
-using TSprProgressEvent =
-    std::function<bool(TSprReader* Sender, int Index, const std::string& FileName)>;
-// Shows a notice about an entry and returns when it has been read (an unknown
-// packing method); the extraction goes on afterwards.
-using TSprNoticeEvent = std::function<void(int Index, const std::string& Message)>;
-// Told of an entry of a run that is not written, and why.
-using TSprSkipEvent = std::function<void(int Index, TSprSkipReason Reason)>;
-// Told of an entry that was written but is damaged.
-using TSprDamageEvent = std::function<void(int Index, const TSprEntryCheck& Damage)>;
-// Told of an error while an entry of a run is written. Without it the error
-// ends the run and reaches the caller; with it the run goes on.
-using TSprErrorEvent = std::function<void(int Index, const std::exception& Error)>;
-
 // What reading one entry's content found.
 struct TSprEntryResult {
-    // The entry names a method other than SLZX; nothing was passed to the sink.
-    bool UnknownMethod = false;
-    // The method's signature, cut at its first zero byte (packed entries).
-    std::string Method;
+    TSprMethod Method;
     // Content bytes passed to the sink; below UnpackedSize when a packed
     // stream ended early.
     std::uint32_t Produced = 0;
-    // What the reading showed to be damaged: an unknown method, or a packed
-    // stream that ended before the bytes asked for.
+    // What the reading showed to be damaged: an unknown method (nothing was
+    // passed to the sink), or a packed stream that ended before the bytes
+    // asked for.
     TSprEntryCheck Damage;
-};
-
-// How a run of several entries went.
-struct TSprExtractSummary {
-    int Total = 0;   // entries the run was given
-    int Written = 0; // files written, damaged ones included
-    std::uint64_t Bytes = 0;
-    int Skipped = 0; // not written, for a reason of TSprSkipReason
-    int Damaged = 0; // written, but damaged
-    int Failed = 0;  // ended in an error that OnError was told of
-    bool Cancelled = false;
-};
-
-struct TSprExtractOptions {
-    // An archive path prefix (Windows-1252, with backslashes) taken off the
-    // front of every entry path that starts with it: the entries of a folder
-    // land below the destination without the folders above them.
-    std::string StripPrefix;
-    // Keep a file that exists already instead of replacing it.
-    bool KeepExisting = false;
+    bool UnknownMethod() const { return Method.Kind == TSprMethodKind::Unknown; }
 };
 
 // An archive whose tables cannot be what they claim to be.
 class EArchiveError : public std::runtime_error {
   public:
-    EArchiveError(const std::string& FileName, const std::string& Reason);
+    EArchiveError(const TDiskName& FileName, const std::string& Reason);
 };
 
 // The header values of the open archive, for display.
@@ -148,20 +57,22 @@ class TSprReader {
     TSprReader(const TSprReader&) = delete;
     TSprReader& operator=(const TSprReader&) = delete;
 
-    void OpenArchive(const std::string& FileName);
+    void OpenArchive(const TDiskName& FileName);
     void CloseArchive();
     bool IsOpen() const { return FStream != nullptr; }
 
     int FileCount() const { return static_cast<int>(FFileCount); }
-    std::string GetFilePath(int Index) const;
+    TArchivePath GetFilePath(int Index) const;
     std::uint32_t GetFileSize(int Index) const;
-    std::string GetPoolString(std::uint32_t Index) const;
-    std::string GetDirPath(std::uint32_t Index) const;
+    TArchivePath GetPoolString(std::uint32_t Index) const;
+    TArchivePath GetDirPath(std::uint32_t Index) const;
 
     // What was found wrong with the archive as a whole when it was opened, in
     // German (UTF-8): tables that reach past the end of the file, counts
     // larger than their tables, broken folder links. Empty when it is whole.
     const std::vector<std::string>& ArchiveDamage() const { return FArchiveDamage; }
+    // The entry as the program shows it (this reads its method signature).
+    TSprEntry Entry(int Index);
     // Judges an entry without unpacking it (it reads the method signature).
     TSprEntryCheck CheckEntry(int Index);
     // Judges an entry by unpacking it in memory as well.
@@ -169,31 +80,36 @@ class TSprReader {
     bool PathTooLong(int Index) const;
     // The entry path, or for a path too long a shortened one: long components
     // cut and the middle left out, each cut marked with "…" (byte 0x85).
-    std::string DisplayPath(int Index) const;
-    // Empty for a stored entry, else the method's signature cut at its first zero.
-    std::string GetMethod(int Index);
+    // Empty for a missing record.
+    TArchivePath DisplayPath(int Index) const;
+    TSprMethod GetMethod(int Index);
     // The bytes the entry takes in the archive: the packed stream, or the
     // content of a stored entry.
     std::uint32_t GetPackedSize(int Index) const;
+    // Where the entry lands below a destination folder, with StripPrefix
+    // taken off the front of its path, or why it is skipped.
+    TSprLanding Landing(int Index, const TArchivePath& StripPrefix = {}) const;
 
     // The folder records, with parent loops cut, for building a tree without
     // composing every entry path.
     std::uint32_t DirCount() const { return FDirCount; }
-    // SprNoParent for an entry whose folder index lies past the table.
-    std::uint32_t EntryDir(int Index) const;
     // SprNoParent for a top folder.
     std::uint32_t DirParent(std::uint32_t Dir) const { return FDirParents[Dir]; }
-    std::string_view DirName(std::uint32_t Dir) const;
+    TArchivePath DirName(std::uint32_t Dir) const;
+    // SprNoParent for an entry whose folder index lies past the table.
+    std::uint32_t EntryDir(int Index) const;
     std::string_view EntryName(int Index) const;
     std::string_view EntrySuffix(int Index) const;
 
-    // Writes one entry to a file whose name the user chose. The open archive
-    // itself is refused (EFProtectedError).
-    void ExtractFile(int Index, const std::string& DestFileName);
-    // Writes every entry below DestDir.
-    TSprExtractSummary ExtractAll(const std::string& DestDir);
+    // Writes one entry to a file whose name the user chose and tells what
+    // reading it found wrong. The open archive itself is refused
+    // (EFProtectedError).
+    TSprEntryCheck ExtractFile(int Index, const TDiskName& DestFileName);
+    // Writes every entry below DestDir, telling OnProgress before each.
+    TSprExtractSummary ExtractAll(const TDiskName& DestDir);
+    TSprExtractSummary ExtractAll(const TDiskName& DestDir, const TSprExtractOptions& Options);
     // Writes the given entries, in the given order, below DestDir.
-    TSprExtractSummary ExtractEntries(const std::vector<int>& Indices, const std::string& DestDir,
+    TSprExtractSummary ExtractEntries(const std::vector<int>& Indices, const TDiskName& DestDir,
                                       const TSprExtractOptions& Options = {});
     // Passes the entry's content bytes to Sink in pieces, for any size in
     // bounded memory; only the first Limit bytes when the entry is larger
@@ -210,10 +126,6 @@ class TSprReader {
     std::uint32_t ReadableSize(int Index);
 
     TSprProgressEvent OnProgress;
-    TSprNoticeEvent OnNotice;
-    TSprSkipEvent OnSkip;
-    TSprDamageEvent OnDamage;
-    TSprErrorEvent OnError;
 
     // Reads up to Count bytes of the archive file at Position (fewer only at
     // its end) without moving the reader's stream: several threads may read
@@ -222,7 +134,7 @@ class TSprReader {
         return FStream->ReadAt(Position, Buffer, Count);
     }
 
-    const std::string& FileName() const { return FFileName; }
+    const TDiskName& FileName() const { return FFileName; }
     TSprHeaderValues HeaderValues() const;
     const TSprFileRecord& FileRecord(int Index) const { return FFiles[std::size_t(Index)]; }
     std::uint64_t ArchiveSize() const { return FArchiveSize; }
@@ -232,7 +144,7 @@ class TSprReader {
   private:
     struct TWritten {
         std::uint64_t Bytes = 0;
-        bool Damaged = false;
+        TSprEntryCheck Damage;
     };
 
     void ReadHeader(const TSprHeaderLayout& Layout);
@@ -249,11 +161,14 @@ class TSprReader {
     std::uint64_t FilePathLength(int Index) const;
     std::uint64_t LongestFilePart(int Index) const;
     TSprEntryCheck CheckPath(int Index) const;
+    // What the record's data fields say is wrong, for an entry of Method.
+    TSprEntryCheck JudgeData(int Index, const TSprMethod& Method) const;
     // Writes the entry's content to Dest and tells OnDamage what reading found
     // or, when that was nothing, PathDamage.
-    TWritten WriteEntry(int Index, TFileStream& Dest, const TSprEntryCheck& PathDamage);
+    TWritten WriteEntry(int Index, TFileStream& Dest, const TSprEntryCheck& PathDamage,
+                        const TSprRunEvents& Events);
 
-    std::string FFileName;
+    TDiskName FFileName;
     std::unique_ptr<TFileStream> FStream;
     std::uint32_t FKeyConst = 0;
     std::uint32_t FNameCount = 0;

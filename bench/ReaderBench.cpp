@@ -28,9 +28,9 @@ void BM_OpenAndList(benchmark::State& State) {
     TSprReader reader;
     std::size_t bytes = 0;
     for (auto _ : State) {
-        reader.OpenArchive(file);
+        reader.OpenArchive(TDiskName(file));
         for (int i = 0; i < reader.FileCount(); ++i)
-            bytes += reader.GetFilePath(i).size() + reader.GetFileSize(i);
+            bytes += reader.GetFilePath(i).Bytes().size() + reader.GetFileSize(i);
     }
     benchmark::DoNotOptimize(bytes);
     State.counters["entries/s"] =
@@ -42,7 +42,7 @@ void BM_Open(benchmark::State& State) {
     const std::string& file = LargeArchive();
     TSprReader reader;
     for (auto _ : State)
-        reader.OpenArchive(file);
+        reader.OpenArchive(TDiskName(file));
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -194,10 +194,10 @@ double CpuSeconds() {
 
 std::size_t ListArchive(const std::string& FileName) {
     TSprReader reader;
-    reader.OpenArchive(FileName);
+    reader.OpenArchive(TDiskName(FileName));
     std::size_t bytes = 0;
     for (int i = 0; i < reader.FileCount(); ++i)
-        bytes += reader.GetFilePath(i).size() + reader.GetFileSize(i);
+        bytes += reader.GetFilePath(i).Bytes().size() + reader.GetFileSize(i);
     return bytes;
 }
 
@@ -347,7 +347,7 @@ int MeasureMemory(const std::string& Mode, const std::string& File) {
         ResetPeakMemory();
         const long base = StatusKiB("VmRSS:");
         TSprReader reader;
-        reader.OpenArchive(File);
+        reader.OpenArchive(TDiskName(File));
         return report(base);
     }
     TLoadedWindow window(File);
@@ -510,7 +510,7 @@ void BM_Preview(benchmark::State& State) {
         frmMain->Vorschau1->Action()->trigger();
         frmMain->frmPreview->repaint();
     }
-    State.SetLabel(frmMain->Reader().GetFilePath(entry));
+    State.SetLabel(frmMain->Reader().GetFilePath(entry).Bytes());
     State.counters["MiB"] = double(frmMain->Reader().GetFileSize(entry)) / (1 << 20);
 }
 BENCHMARK(BM_Preview)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

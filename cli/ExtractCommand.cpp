@@ -1,6 +1,5 @@
 // extract: the chosen entries below a folder, going on past damaged entries.
 #include "Arguments.h"
-#include "EntryPath.h"
 #include "EntrySelection.h"
 #include "Help.h"
 #include "Output.h"
@@ -51,20 +50,23 @@ int RunExtract(const TArgs& Arguments) {
             bar->Clear();
     };
     int kept = 0;
-    reader.OnProgress = [&](TSprReader*, int Index, const std::string& Path) {
+    TSprExtractOptions options;
+    options.KeepExisting = args.Has(KeepOption);
+    TSprRunEvents& events = options.Events;
+    events.OnProgress = [&](TSprReader*, int Index, const TArchivePath&) {
         const auto done =
             std::size_t(std::lower_bound(entries.begin(), entries.end(), Index) - entries.begin());
         // The name goes above the bar, which is drawn again below it (on a
         // terminal the line is out at once, its output being line-buffered).
         if (verbose) {
             report.BeforeMessage();
-            PrintLine(EntryPathText(Path));
+            PrintLine(EntryNamed(reader, Index));
         }
         if (bar)
             bar->Update(int(done), bytesBefore[done]);
         return false;
     };
-    reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
+    events.OnSkip = [&](int Index, TSprSkipReason Reason) {
         const std::string text =
             EntryNamed(reader, Index) + ": übersprungen, " + SkipReasonText(Reason);
         if (Reason != TSprSkipReason::Kept) {
@@ -76,15 +78,13 @@ int RunExtract(const TArgs& Arguments) {
         if (verbose)
             report.Note(text);
     };
-    reader.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
+    events.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
         report.Warning(EntryNamed(reader, Index) + ": " + Damage.Reason);
     };
-    reader.OnError = [&](int Index, const std::exception& Error) {
+    events.OnError = [&](int Index, const std::exception& Error) {
         report.Error(EntryNamed(reader, Index) + ": " + EntryErrorText(reader, Index, Error));
     };
-    TSprExtractOptions options;
-    options.KeepExisting = args.Has(KeepOption);
-    const TSprExtractSummary summary = reader.ExtractEntries(entries, folder, options);
+    const TSprExtractSummary summary = reader.ExtractEntries(entries, TDiskName(folder), options);
     if (bar)
         bar->Finish(summary.Total, summary.Bytes);
     if (kept > 0)

@@ -31,7 +31,7 @@ void InfoText(const TSprReader& Reader, const TSprHeaderValues& H) {
     };
     char key[64];
     std::snprintf(key, sizeof key, "%u (Feld 0x%08X)", H.KeyByte & 0xFF, H.KeyByte);
-    line("Archiv:              ", Reader.FileName());
+    line("Archiv:              ", Reader.FileName().Utf8());
     line("Größe:               ", std::to_string(Reader.ArchiveSize()) + " Bytes");
     line("Variante:            ", variant.empty() ? "unbekannt (keine Einträge)" : variant);
     line("Schlüsselbyte:       ", key);
@@ -44,7 +44,7 @@ void InfoText(const TSprReader& Reader, const TSprHeaderValues& H) {
 void InfoJson(const TSprReader& Reader, const TSprHeaderValues& H) {
     const std::string variant = Variant(H);
     const nlohmann::ordered_json info = {
-        {"archive", Reader.FileName()},
+        {"archive", Reader.FileName().Utf8()},
         {"archive_size", Reader.ArchiveSize()},
         {"variant",
          variant.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(variant)},

@@ -1,7 +1,6 @@
 // list: the chosen entries with their sizes and paths, as text, as a long
 // table or as JSON; what is wrong with the archive or an entry on stderr.
 #include "Arguments.h"
-#include "Cp1252.h"
 #include "EntrySelection.h"
 #include "Help.h"
 #include "Output.h"
@@ -16,13 +15,6 @@ namespace {
 const TOption LongOption{'l', "long", false};
 const TOption JsonOption{0, "json", false};
 
-std::string Method(TSprReader& Reader, int Index) {
-    if (Reader.FileRecord(Index).IsStored())
-        return "gespeichert";
-    const std::string method = Cp1252ToUtf8(Reader.GetMethod(Index));
-    return method.empty() ? "?" : method;
-}
-
 // The packed size as a share of the unpacked one.
 std::string Ratio(std::uint64_t Packed, std::uint64_t Size) {
     if (Size == 0)
@@ -32,12 +24,18 @@ std::string Ratio(std::uint64_t Packed, std::uint64_t Size) {
     return text;
 }
 
+std::string LongLine(const std::string& Size, const std::string& Packed, const std::string& Ratio,
+                     const std::string& Method, const std::string& Path) {
+    char columns[96];
+    std::snprintf(columns, sizeof columns, "%10s %10s %6s  %-11s  ", Size.c_str(), Packed.c_str(),
+                  Ratio.c_str(), Method.c_str());
+    return columns + Path;
+}
+
 std::string LongLine(std::uint64_t Size, std::uint64_t Packed, const std::string& Method,
                      const std::string& Path) {
-    char columns[96];
-    std::snprintf(columns, sizeof columns, "%10llu %10llu %6s  %-11s  ", (unsigned long long)Size,
-                  (unsigned long long)Packed, Ratio(Packed, Size).c_str(), Method.c_str());
-    return columns + Path;
+    return LongLine(std::to_string(Size), std::to_string(Packed), Ratio(Packed, Size), Method,
+                    Path);
 }
 
 const char* DamageKind(TSprDamage Damage) {
@@ -67,23 +65,23 @@ void ListJson(TSprReader& Reader, const std::vector<int>& Entries, TReport& Repo
     WriteOut("[");
     const char* separator = "\n";
     for (const int i : Entries) {
-        const TSprEntryCheck check = Reader.CheckEntry(i);
-        if (check.Damaged())
-            Report.Warning(EntryNamed(Reader, i) + ": " + check.Reason);
-        const bool stored = Reader.FileRecord(i).IsStored();
+        const TSprEntry e = Reader.Entry(i);
+        if (e.Check.Damaged())
+            Report.Warning(EntryNamed(e) + ": " + e.Check.Reason);
+        const bool stored = e.Method.Kind == TSprMethodKind::Stored;
         // A path too long is never composed; its shortened form stands in.
         nlohmann::ordered_json entry = {
             {"index", i},
-            {"size", Reader.GetFileSize(i)},
+            {"size", e.Size},
             {"stored", stored},
-            {"path", Cp1252ToUtf8(Reader.DisplayPath(i))},
-            {"packed_size", Reader.GetPackedSize(i)},
+            {"path", Reader.DisplayPath(i).Utf8()},
+            {"packed_size", e.PackedSize},
             {"method", stored ? nlohmann::ordered_json(nullptr)
-                              : nlohmann::ordered_json(Cp1252ToUtf8(Reader.GetMethod(i)))},
+                              : nlohmann::ordered_json(MethodName(e.Method))},
             {"damage", nullptr},
         };
-        if (check.Damaged())
-            entry["damage"] = {{"kind", DamageKind(check.Damage)}, {"reason", check.Reason}};
+        if (e.Check.Damaged())
+            entry["damage"] = {{"kind", DamageKind(e.Check.Damage)}, {"reason", e.Check.Reason}};
         WriteOut(separator);
         WriteOut("  " + entry.dump());
         separator = ",\n";
@@ -96,19 +94,22 @@ void ListText(TSprReader& Reader, const std::vector<int>& Entries, bool Long, TR
         PrintLine("     Größe    Gepackt  Quote  Verfahren    Pfad");
     std::uint64_t size = 0, packed = 0;
     for (const int i : Entries) {
-        const TSprEntryCheck check = Reader.CheckEntry(i);
-        const std::string path = ShownPath(Reader, i);
-        if (check.Damaged())
-            Report.Warning(EntryNamed(Reader, i) + ": " + check.Reason);
-        size += Reader.GetFileSize(i);
-        packed += Reader.GetPackedSize(i);
-        if (Long) {
-            PrintLine(
-                LongLine(Reader.GetFileSize(i), Reader.GetPackedSize(i), Method(Reader, i), path));
+        const TSprEntry e = Reader.Entry(i);
+        if (e.Check.Damaged())
+            Report.Warning(EntryNamed(e) + ": " + e.Check.Reason);
+        size += e.Size;
+        packed += e.PackedSize;
+        // A missing record has no size and no path of its own.
+        if (e.Missing() && Long) {
+            PrintLine(LongLine("fehlt", "fehlt", "-", "", EntryNamed(e)));
+        } else if (e.Missing()) {
+            PrintLine("     fehlt  " + EntryNamed(e));
+        } else if (Long) {
+            PrintLine(LongLine(e.Size, e.PackedSize, MethodName(e.Method), e.Text));
         } else {
             char column[16];
-            std::snprintf(column, sizeof column, "%10u  ", Reader.GetFileSize(i));
-            PrintLine(column + path);
+            std::snprintf(column, sizeof column, "%10u  ", e.Size);
+            PrintLine(column + e.Text);
         }
     }
     if (Long)

@@ -1,6 +1,5 @@
 #include "Report.h"
 
-#include "EntryPath.h"
 #include "Output.h"
 #include "SprReader.h"
 
@@ -37,18 +36,29 @@ std::string FilesText(std::uint64_t Count) {
 }
 
 void OpenReported(TSprReader& Reader, const std::string& FileName, TReport& Report) {
-    Reader.OpenArchive(FileName);
+    Reader.OpenArchive(TDiskName(FileName));
     for (const std::string& damage : Reader.ArchiveDamage())
         Report.Warning("Archiv " + ShortenedName(FileName) + " ist beschädigt: " + damage);
 }
 
 std::string ShownPath(const TSprReader& Reader, int Index) {
-    return EntryPathText(Reader.DisplayPath(Index));
+    return Reader.DisplayPath(Index).Text();
 }
 
+namespace {
+
+std::string Named(const std::string& Path, int Index) {
+    return Path.empty() ? "Eintrag " + std::to_string(Index) : Path;
+}
+
+} // namespace
+
 std::string EntryNamed(const TSprReader& Reader, int Index) {
-    const std::string path = ShownPath(Reader, Index);
-    return path.empty() ? "Eintrag " + std::to_string(Index) : path;
+    return Named(ShownPath(Reader, Index), Index);
+}
+
+std::string EntryNamed(const TSprEntry& Entry) {
+    return Named(Entry.Text, Entry.Index);
 }
 
 std::string EntryErrorText(TSprReader& Reader, int Index, const std::exception& Error) {

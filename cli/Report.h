@@ -12,6 +12,7 @@
 #include <string_view>
 
 class TSprReader;
+struct TSprEntry;
 
 class TReport {
   public:
@@ -49,6 +50,7 @@ std::string ShownPath(const TSprReader& Reader, int Index);
 // The entry as a message names it: its shown path, or its number where the
 // path is empty (a record that names nothing).
 std::string EntryNamed(const TSprReader& Reader, int Index);
+std::string EntryNamed(const TSprEntry& Entry);
 
 // The message of an error that ended the work on an entry. A read error says
 // nothing of why; the reader's judgement of the entry may, and is added.

@@ -62,10 +62,10 @@ void ReadEveryEntry(TSprReader& Reader) {
     for (int i = 0; i < Reader.FileCount(); ++i) {
         // A path too long is only ever shown shortened, and short.
         const bool tooLong = Reader.PathTooLong(i);
-        const std::string shown = Reader.DisplayPath(i);
+        const std::string shown = Reader.DisplayPath(i).Bytes();
         if (tooLong && shown.size() > 1000)
             Fail("a shortened path is not short", i);
-        Observed = tooLong ? shown.size() : Reader.GetFilePath(i).size();
+        Observed = tooLong ? shown.size() : Reader.GetFilePath(i).Bytes().size();
         const TSprEntryCheck check = Reader.CheckEntry(i);
         if (check.Damaged() == check.Reason.empty())
             Fail("a judgement without its reason, or a reason without damage", i);
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     WriteArchiveFile(Data, Size);
     TSprReader reader;
     try {
-        reader.OpenArchive(ArchiveFile);
+        reader.OpenArchive(TDiskName(ArchiveFile));
     } catch (const EArchiveError&) {
         return 0; // refused: a table larger than the file, a key byte of 0
     }

@@ -22,7 +22,7 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const std::string entryPath(reinterpret_cast<const char*>(Data), Size);
-    const std::optional<fs::path> relative = EntryPathToDisk(entryPath);
+    const std::optional<fs::path> relative = EntryPathToDisk(TArchivePath(entryPath));
     if (!relative)
         return 0;
 

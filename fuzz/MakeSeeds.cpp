@@ -147,9 +147,9 @@ std::vector<std::string> ListedPaths(const std::string& ArchiveFile) {
     std::vector<std::string> paths;
     TSprReader reader;
     try {
-        reader.OpenArchive(ArchiveFile);
+        reader.OpenArchive(TDiskName(ArchiveFile));
         for (int i = 0; i < reader.FileCount(); ++i)
-            paths.push_back(reader.GetFilePath(i));
+            paths.push_back(reader.GetFilePath(i).Bytes());
     } catch (const EArchiveError&) {
         // Refused archives list nothing.
     }

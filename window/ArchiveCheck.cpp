@@ -20,7 +20,7 @@ TCheckResult CheckArchive(TSprReader& Reader, const TCheckProgress& Progress) {
         }
         ++result.Checked;
         if (!reason.empty())
-            result.Damaged.push_back({i, Reader.DisplayPath(i), std::move(reason)});
+            result.Damaged.push_back({i, Reader.DisplayPath(i).Bytes(), std::move(reason)});
     }
     return result;
 }

@@ -35,7 +35,7 @@ TArchiveTree::TArchiveTree(const TSprReader& Reader, TDirNode* ArchiveNode)
 
 TDirNode* TArchiveTree::NodeOf(int Index) {
     if (FReader.PathTooLong(Index))
-        return ForceDirNode(FArchiveNode, FReader.DisplayPath(Index));
+        return ForceDirNode(FArchiveNode, FReader.DisplayPath(Index).Bytes());
     TDirNode* node = FolderNode(FReader.EntryDir(Index));
     const std::string_view name = FReader.EntryName(Index);
     const std::string_view suffix = FReader.EntrySuffix(Index);
@@ -57,7 +57,7 @@ TDirNode* TArchiveTree::FolderNode(std::uint32_t Dir) {
     }
     TDirNode* node = d == SprNoParent ? FArchiveNode : FFolderNodes[d];
     for (auto it = FChain.rbegin(); it != FChain.rend(); ++it) {
-        node = ForceFolder(node, FReader.DirName(*it));
+        node = ForceFolder(node, FReader.DirName(*it).Bytes());
         FFolderNodes[*it] = node;
     }
     return node;

@@ -32,7 +32,7 @@ TDirNode::TDirNode(TDirNode* Parent, std::string Name)
     Parent->FChildren.try_emplace(FName, this);
 }
 
-std::string TDirNode::ArchivePath() const {
+TArchivePath TDirNode::ArchivePath() const {
     std::vector<const TDirNode*> chain;
     for (const QTreeWidgetItem* node = this; node->parent() != nullptr; node = node->parent())
         chain.push_back(static_cast<const TDirNode*>(node));
@@ -41,7 +41,7 @@ std::string TDirNode::ArchivePath() const {
         path += (*it)->FName;
         path += '\\';
     }
-    return path;
+    return TArchivePath(std::move(path));
 }
 
 TDirNode* TDirNode::FindChild(std::string_view Name) const {

@@ -2,6 +2,8 @@
 // list of the files that lie directly in it and its two picture indices.
 #pragma once
 
+#include "ArchiveText.h"
+
 #include <QTreeWidgetItem>
 #include <cstdint>
 #include <functional>
@@ -29,7 +31,7 @@ class TDirNode : public QTreeWidgetItem {
     const std::string& Name() const { return FName; }
     // The names from below the archive node down to this node, each followed
     // by a backslash, as they begin the paths of the entries below it.
-    std::string ArchivePath() const;
+    TArchivePath ArchivePath() const;
 
     // The first child named Name, compared byte for byte, or none. A lookup
     // rather than a scan, so that a directory with many subdirectories does

@@ -7,42 +7,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-namespace {
-
-// Puts the drag's own handlers on the reader's events and gives the previous
-// ones back: a drag may start while the window listens for a run of its own.
-class TOwnEvents {
-  public:
-    explicit TOwnEvents(TSprReader& Reader)
-        : FReader(Reader), FProgress(std::move(Reader.OnProgress)),
-          FNotice(std::move(Reader.OnNotice)), FSkip(std::move(Reader.OnSkip)),
-          FDamage(std::move(Reader.OnDamage)), FError(std::move(Reader.OnError)) {
-        FReader.OnProgress = nullptr;
-        // No box in the middle of a drag: an unknown method is told once
-        // more as damage, and named with the rest afterwards.
-        FReader.OnNotice = nullptr;
-    }
-    ~TOwnEvents() {
-        FReader.OnProgress = std::move(FProgress);
-        FReader.OnNotice = std::move(FNotice);
-        FReader.OnSkip = std::move(FSkip);
-        FReader.OnDamage = std::move(FDamage);
-        FReader.OnError = std::move(FError);
-    }
-    TOwnEvents(const TOwnEvents&) = delete;
-    TOwnEvents& operator=(const TOwnEvents&) = delete;
-
-  private:
-    TSprReader& FReader;
-    TSprProgressEvent FProgress;
-    TSprNoticeEvent FNotice;
-    TSprSkipEvent FSkip;
-    TSprDamageEvent FDamage;
-    TSprErrorEvent FError;
-};
-
-} // namespace
-
 TDragOut::TDragOut(TSprReader& Reader) : FReader(Reader) {}
 
 TDragOut::~TDragOut() = default;
@@ -68,20 +32,21 @@ std::unique_ptr<QMimeData> TDragOut::Prepare(const std::vector<TSet>& Sets) {
     // A folder per drag: a file manager may still be copying from the last.
     const QString folder = FFolder->filePath(QString::number(++FDrags));
 
-    TOwnEvents events(FReader);
-    FReader.OnSkip = [this](int Index, TSprSkipReason Reason) {
+    // No box in the middle of a drag: an unknown method is told as damage,
+    // and named with the rest afterwards.
+    TSprExtractOptions options;
+    options.Events.OnSkip = [this](int Index, TSprSkipReason Reason) {
         FProblems.push_back({Index, true, SkipReasonText(Reason)});
     };
-    FReader.OnDamage = [this](int Index, const TSprEntryCheck& Damage) {
+    options.Events.OnDamage = [this](int Index, const TSprEntryCheck& Damage) {
         FProblems.push_back({Index, false, Damage.Reason});
     };
-    FReader.OnError = [this](int Index, const std::exception& Error) {
+    options.Events.OnError = [this](int Index, const std::exception& Error) {
         FProblems.push_back({Index, true, Error.what()});
     };
     for (const TSet& set : Sets) {
-        TSprExtractOptions options;
         options.StripPrefix = set.Folder;
-        FReader.ExtractEntries(set.Entries, folder.toStdString(), options);
+        FReader.ExtractEntries(set.Entries, TDiskName(folder.toStdString()), options);
     }
 
     QList<QUrl> urls;

@@ -21,7 +21,7 @@ class TDragOut {
     // (Windows-1252, ending in a backslash) of the folder they are dragged
     // from, so that a file lands as itself and a sub-folder with its tree.
     struct TSet {
-        std::string Folder;
+        TArchivePath Folder;
         std::vector<int> Entries;
     };
     explicit TDragOut(TSprReader& Reader);

@@ -7,6 +7,10 @@ QString Decoded(std::string_view Bytes) {
     return QString::fromStdString(Cp1252ToUtf8(Bytes));
 }
 
+QString Decoded(const TArchivePath& Path) {
+    return QString::fromStdString(Path.Utf8());
+}
+
 std::string GetNamePart(std::string_view Path) {
     const auto slash = Path.rfind('\\');
     return std::string(slash == std::string_view::npos ? Path : Path.substr(slash + 1));
@@ -23,7 +27,7 @@ TEntryName EntryNamePart(const TSprReader& Reader, int Index) {
 
 std::string ShownName(const TSprReader& Reader, int Index) {
     if (Reader.PathTooLong(Index))
-        return GetNamePart(Reader.DisplayPath(Index));
+        return Reader.DisplayPath(Index).NamePart().Bytes();
     const TEntryName name = EntryNamePart(Reader, Index);
     std::string shown(name.Head);
     shown += name.Tail;
@@ -31,15 +35,15 @@ std::string ShownName(const TSprReader& Reader, int Index) {
 }
 
 std::string ShownFolder(const TSprReader& Reader, int Index) {
-    std::string path = Reader.DisplayPath(Index);
+    std::string path = Reader.DisplayPath(Index).Bytes();
     const auto slash = path.rfind('\\');
     path.resize(slash == std::string::npos ? 0 : slash);
     return path;
 }
 
 std::string MethodName(TSprReader& Reader, int Index) {
-    if (Reader.FileRecord(Index).IsStored())
-        return "gespeichert";
-    const std::string method = Reader.GetMethod(Index);
-    return method.empty() ? "unbekannt" : method;
+    const TSprMethod method = Reader.GetMethod(Index);
+    if (method.Kind != TSprMethodKind::Unknown)
+        return ::MethodName(method);
+    return method.Signature.empty() ? "unbekannt" : method.Signature;
 }

@@ -2,6 +2,8 @@
 // after its last backslash.
 #pragma once
 
+#include "ArchiveText.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@ class TSprReader;
 
 // Names and paths of the archive (Windows-1252 bytes) as text.
 QString Decoded(std::string_view Bytes);
+QString Decoded(const TArchivePath& Path);
 
 // The characters after the last backslash of Path; all of Path when it holds
 // none, empty when it ends with one.

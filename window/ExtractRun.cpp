@@ -32,33 +32,39 @@ QString Shortened(const QString& Path) {
 
 } // namespace
 
-TRunReport::TRunReport(TSprReader& Reader)
-    : FReader(Reader), FPreviousProgress(Reader.OnProgress), FPreviousSkip(Reader.OnSkip),
-      FPreviousDamage(Reader.OnDamage) {
-    FReader.OnProgress = nullptr;
-    FReader.OnSkip = [this](int Index, TSprSkipReason Reason) {
+TRunReport::TRunReport(TSprReader& Reader, TNotice Notice)
+    : FReader(Reader), FNotice(std::move(Notice)) {}
+
+TSprRunEvents TRunReport::Events() {
+    TSprRunEvents events;
+    events.OnNotice = [this](int, const std::string& Message) {
+        if (FNotice)
+            FNotice(Message);
+    };
+    events.OnSkip = [this](int Index, TSprSkipReason Reason) {
         FProblems.push_back({Index, true, SkipReasonText(Reason)});
     };
-    FReader.OnDamage = [this](int Index, const TSprEntryCheck& Check) {
-        ++FDamaged;
-        if (Check.Damage != TSprDamage::UnknownMethod)
-            FProblems.push_back({Index, false, Check.Reason});
-    };
+    events.OnDamage = [this](int Index, const TSprEntryCheck& Check) { Add(Index, Check); };
+    return events;
 }
 
-TRunReport::~TRunReport() {
-    FReader.OnProgress = FPreviousProgress;
-    FReader.OnSkip = FPreviousSkip;
-    FReader.OnDamage = FPreviousDamage;
+void TRunReport::Add(int Index, const TSprEntryCheck& Check) {
+    if (!Check.Damaged())
+        return;
+    ++FDamaged;
+    if (Check.Damage != TSprDamage::UnknownMethod)
+        FProblems.push_back({Index, false, Check.Reason});
 }
 
-TExtractRun::TExtractRun(TSprReader& Reader, TRunPanel& Panel)
-    : TRunReport(Reader), FPanel(Panel) {}
+TExtractRun::TExtractRun(TSprReader& Reader, TRunPanel& Panel, TNotice Notice)
+    : TRunReport(Reader, std::move(Notice)), FPanel(Panel) {}
 
-TSprExtractSummary TExtractRun::Run(int Total, QSize Outer,
-                                    const std::function<TSprExtractSummary()>& Extract) {
+TSprExtractSummary
+TExtractRun::Run(int Total, QSize Outer,
+                 const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract) {
     FPanel.Start(Total, Outer);
-    FReader.OnProgress = [this](TSprReader*, int Index, const std::string& FileName) {
+    TSprRunEvents events = Events();
+    events.OnProgress = [this](TSprReader*, int Index, const TArchivePath& FileName) {
         return Progress(Index, FileName);
     };
     // The error that ends a run does not leave the panel standing.
@@ -66,13 +72,14 @@ TSprExtractSummary TExtractRun::Run(int Total, QSize Outer,
         TRunPanel& Panel;
         ~THiding() { Panel.Finish(); }
     } hiding{FPanel};
-    return Extract();
+    return Extract(events);
 }
 
-bool TExtractRun::Progress(int Index, const std::string& FileName) {
+bool TExtractRun::Progress(int Index, const TArchivePath& FileName) {
     // Most names of a fast run are never drawn (no screen shows them all);
     // a large entry's name stays up while it is written.
-    return FPanel.Step(Decoded(FileName), FReader.GetFileSize(Index) >= LargeEntrySize);
+    return FPanel.Step(QString::fromStdString(FileName.Utf8()),
+                       FReader.GetFileSize(Index) >= LargeEntrySize);
 }
 
 QString RunSummaryText(const TSprExtractSummary& Summary, const QString& Folder) {
@@ -98,7 +105,8 @@ QString RunProblemsText(const TSprReader& Reader, const std::vector<TRunProblem>
             if (problem.Skipped != skipped)
                 continue;
             if (++count <= NamedProblems)
-                lines << Shortened(Decoded(Reader.DisplayPath(problem.Index))) +
+                lines << Shortened(
+                             QString::fromStdString(Reader.DisplayPath(problem.Index).Utf8())) +
                              QStringLiteral(": ") + QString::fromStdString(problem.Reason);
         }
         if (count == 0)

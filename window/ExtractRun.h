@@ -21,16 +21,21 @@ struct TRunProblem {
     std::string Reason;
 };
 
-// Collects what the reader tells of a run's entries. The reader's run events
-// go to it while it lives and are given back afterwards, so that a run (or a
-// single file) started from a message-loop pass of another one reports to
-// its own.
+// Collects what the reader tells of a run's entries through the events it
+// hands to that run, so that a run (or a single file) started from a
+// message-loop pass of another one reports to its own.
 class TRunReport {
   public:
-    explicit TRunReport(TSprReader& Reader);
-    ~TRunReport();
+    // Notice shows the message of an entry written empty (an unknown method).
+    using TNotice = std::function<void(const std::string& Message)>;
+    explicit TRunReport(TSprReader& Reader, TNotice Notice = {});
     TRunReport(const TRunReport&) = delete;
     TRunReport& operator=(const TRunReport&) = delete;
+
+    // The events that report here, for the run to take.
+    TSprRunEvents Events();
+    // What reading a single file found.
+    void Add(int Index, const TSprEntryCheck& Damage);
 
     // Entries skipped, and entries written damaged, in the order told. An
     // unknown packing method is left out: its own box has told of it.
@@ -42,9 +47,7 @@ class TRunReport {
     TSprReader& FReader;
 
   private:
-    TSprProgressEvent FPreviousProgress;
-    TSprSkipEvent FPreviousSkip;
-    TSprDamageEvent FPreviousDamage;
+    TNotice FNotice;
     std::vector<TRunProblem> FProblems;
     int FDamaged = 0;
 };
@@ -52,15 +55,16 @@ class TRunReport {
 // A run over many entries with the progress panel.
 class TExtractRun : public TRunReport {
   public:
-    TExtractRun(TSprReader& Reader, TRunPanel& Panel);
+    TExtractRun(TSprReader& Reader, TRunPanel& Panel, TNotice Notice = {});
 
     // Shows the panel for Total entries, runs Extract (which calls one of the
-    // reader's runs) and hides the panel again, also when Extract raises.
+    // reader's runs with the events given) and hides the panel again, also
+    // when Extract raises.
     TSprExtractSummary Run(int Total, QSize Outer,
-                           const std::function<TSprExtractSummary()>& Extract);
+                           const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract);
 
   private:
-    bool Progress(int Index, const std::string& FileName);
+    bool Progress(int Index, const TArchivePath& FileName);
 
     TRunPanel& FPanel;
 };

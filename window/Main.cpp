@@ -511,13 +511,6 @@ void TfrmMain::FormCreate() {
     FReader = std::make_unique<TSprReader>();
     FDragOut = std::make_unique<TDragOut>(*FReader);
     FFiles->SetReader(FReader.get());
-    // An unknown packing method is told in the plain message box, and the
-    // extraction goes on. During a run the panel behind the box names the
-    // entry.
-    FReader->OnNotice = [this](int, const std::string& Message) {
-        lbExtract->ShowNow();
-        ShowMessage(QString::fromStdString(Message));
-    };
     FRecentAvailable = Erneutffnen1->Count() > 0;
     UpdateCommands();
 }
@@ -587,7 +580,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     UnloadArchive();
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen..."));
     try {
-        FReader->OpenArchive(FileName.toStdString());
+        FReader->OpenArchive(TDiskName(FileName.toStdString()));
     } catch (...) {
         // Not "Archiv wird geladen..." on and on beside an empty list.
         StatusBar1->SetSimpleText(QStringLiteral("Kein Archiv geöffnet"));
@@ -793,7 +786,12 @@ void TfrmMain::ExtractSelectedFile() {
     StatusBar1->repaint();
     TRunReport report(*FReader);
     try {
-        FReader->ExtractFile(index, fileName.toStdString());
+        const TSprEntryCheck damage =
+            FReader->ExtractFile(index, TDiskName(fileName.toStdString()));
+        // An unknown packing method is told in the plain message box.
+        if (damage.Damage == TSprDamage::UnknownMethod)
+            ShowMessage(QString::fromStdString(damage.Reason));
+        report.Add(index, damage);
     } catch (...) {
         // The error ends the command, but the status line need not go on
         // claiming that it extracts.
@@ -818,8 +816,11 @@ void TfrmMain::ExtractAllFiles() {
     if (!PBFolderDialog1->Execute() || PBFolderDialog1->Folder().isEmpty())
         return;
     const QString folder = PBFolderDialog1->Folder();
-    RunExtraction(FReader->FileCount(), folder,
-                  [&] { return FReader->ExtractAll(folder.toStdString()); });
+    RunExtraction(FReader->FileCount(), folder, [&](const TSprRunEvents& Events) {
+        TSprExtractOptions options;
+        options.Events = Events;
+        return FReader->ExtractAll(TDiskName(folder.toStdString()), options);
+    });
 }
 
 void TfrmMain::ExtractSelection() {
@@ -838,8 +839,10 @@ void TfrmMain::ExtractSelection() {
     if (const TDirNode* shown = FFiles->Folder())
         options.StripPrefix = shown->ArchivePath();
     const std::vector<int> indices(entries.begin(), entries.end());
-    RunExtraction(int(indices.size()), folder,
-                  [&] { return FReader->ExtractEntries(indices, folder.toStdString(), options); });
+    RunExtraction(int(indices.size()), folder, [&](const TSprRunEvents& Events) {
+        options.Events = Events;
+        return FReader->ExtractEntries(indices, TDiskName(folder.toStdString()), options);
+    });
 }
 
 void TfrmMain::ExtractFolder(TDirNode* Node) {
@@ -858,14 +861,22 @@ void TfrmMain::ExtractFolder(TDirNode* Node) {
         options.StripPrefix = parent->ArchivePath();
     const std::vector<std::int32_t> entries = Node->SubtreeEntries();
     const std::vector<int> indices(entries.begin(), entries.end());
-    RunExtraction(int(indices.size()), folder,
-                  [&] { return FReader->ExtractEntries(indices, folder.toStdString(), options); });
+    RunExtraction(int(indices.size()), folder, [&](const TSprRunEvents& Events) {
+        options.Events = Events;
+        return FReader->ExtractEntries(indices, TDiskName(folder.toStdString()), options);
+    });
 }
 
-void TfrmMain::RunExtraction(int Total, const QString& Folder,
-                             const std::function<TSprExtractSummary()>& Extract) {
+void TfrmMain::RunExtraction(
+    int Total, const QString& Folder,
+    const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract) {
     TPassScope passes(*this, TPasses::Extract);
-    TExtractRun run(*FReader, *pnExtract);
+    // An unknown packing method is told in the plain message box, and the
+    // extraction goes on. The panel behind the box names the entry.
+    TExtractRun run(*FReader, *pnExtract, [this](const std::string& Message) {
+        lbExtract->ShowNow();
+        ShowMessage(QString::fromStdString(Message));
+    });
     StatusBar1->SetSimpleText(
         QStringLiteral("Entpacken nach %1 ...").arg(QDir::toNativeSeparators(Folder)));
     TSprExtractSummary summary;
@@ -952,7 +963,8 @@ void TfrmMain::TestArchive() {
         ShowMessage(summary);
         return;
     }
-    frmCheckResult->ShowResult(QString::fromStdString(FReader->FileName()), std::move(result));
+    frmCheckResult->ShowResult(QString::fromStdString(FReader->FileName().Utf8()),
+                               std::move(result));
     BringUp(frmCheckResult);
 }
 

@@ -43,6 +43,7 @@ class TfrmCheckResult;
 class TfrmPreview;
 class TfrmProperties;
 struct TSprExtractSummary;
+struct TSprRunEvents;
 
 class TfrmMain : public QMainWindow, public TComponent {
     Q_OBJECT
@@ -168,7 +169,7 @@ class TfrmMain : public QMainWindow, public TComponent {
     // Runs one of the reader's runs over Total entries into Folder with the
     // progress panel, then sums it up.
     void RunExtraction(int Total, const QString& Folder,
-                       const std::function<TSprExtractSummary()>& Extract);
+                       const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract);
     // Shows the entry in the preview.
     void ShowPreview(std::int32_t Entry);
     // "Archiv prüfen": every entry tested, with the progress panel.

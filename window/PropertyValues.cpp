@@ -39,7 +39,7 @@ TProperties ArchiveProperties(const TSprReader& Reader) {
         damage << QStringLiteral("– ") + QString::fromStdString(found);
     return {
         {QStringLiteral("Datei"),
-         QDir::toNativeSeparators(QString::fromStdString(Reader.FileName()))},
+         QDir::toNativeSeparators(QString::fromStdString(Reader.FileName().Utf8()))},
         {QStringLiteral("Größe"), ByteCountText(Reader.ArchiveSize())},
         {QStringLiteral("Variante"), variant},
         {QStringLiteral("Schlüsselbyte"), Hex(header.KeyByte & 0xFF, 2)},

@@ -142,7 +142,7 @@ class EntryDamageTest : public testing::TestWithParam<TEntryCase> {
         TSprBuilder b;
         GetParam().Add(b);
         b.Write(Dir.File("a.spr"));
-        Reader.OpenArchive(Dir.File("a.spr"));
+        Reader.OpenArchive(TDiskName(Dir.File("a.spr")));
         ASSERT_EQ(Reader.FileCount(), 1);
     }
     TTempDir Dir;
@@ -162,13 +162,14 @@ TEST_P(EntryDamageTest, JudgedAlikeByCheckTestAndExtraction) {
     std::vector<TSprEntryCheck> damaged;
     std::vector<TSprSkipReason> skipped;
     int errors = 0;
-    Reader.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
+    TSprExtractOptions options;
+    options.Events.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
         EXPECT_EQ(Index, 0);
         damaged.push_back(Damage);
     };
-    Reader.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
-    Reader.OnError = [&](int, const std::exception&) { ++errors; };
-    const TSprExtractSummary summary = Reader.ExtractAll(Dir.File("ziel"));
+    options.Events.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
+    options.Events.OnError = [&](int, const std::exception&) { ++errors; };
+    const TSprExtractSummary summary = Reader.ExtractAll(TDiskName(Dir.File("ziel")), options);
 
     EXPECT_EQ(FilesBelow(Dir.Path() / "ziel"), c.Written);
     EXPECT_EQ(errors, c.Error ? 1 : 0);
@@ -276,7 +277,7 @@ TEST_P(ArchiveDamageTest, OpensAndSaysWhatIsMissing) {
     TTempDir dir;
     WriteFileBytes(dir.File("a.spr"), GetParam().Bytes());
     TSprReader reader;
-    reader.OpenArchive(dir.File("a.spr"));
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
     EXPECT_EQ(reader.ArchiveDamage(), GetParam().Damage);
     // What can be read stays reachable: every entry is judged, none crashes.
     for (int i = 0; i < reader.FileCount(); ++i)
@@ -303,13 +304,15 @@ TEST(MissingRecords, PastTheCutAndPastTheTableSize) {
 
     for (const auto& [file, whole] : {std::pair{"cut.spr", 1}, std::pair{"counted.spr", 3}}) {
         TSprReader reader;
-        reader.OpenArchive(dir.File(file));
+        reader.OpenArchive(TDiskName(dir.File(file)));
         std::vector<int> skipped;
-        reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
+        TSprExtractOptions options;
+        options.Events.OnSkip = [&](int Index, TSprSkipReason Reason) {
             EXPECT_EQ(Reason, TSprSkipReason::RecordMissing);
             skipped.push_back(Index);
         };
-        const TSprExtractSummary summary = reader.ExtractAll(dir.File(std::string("ziel-") + file));
+        const TSprExtractSummary summary =
+            reader.ExtractAll(TDiskName(dir.File(std::string("ziel-") + file)), options);
         std::vector<int> missing;
         for (int i = 0; i < reader.FileCount(); ++i) {
             const TSprEntryCheck check = reader.TestEntry(i);
@@ -331,10 +334,10 @@ TEST(HostilePaths, DeepNamedTreeIsJudgedAndSkippedWithoutBuildingItsPaths) {
     DeepNamedTree(2000, 100).Write(dir.File("tief.spr"));
     EXPECT_LT(fs::file_size(dir.Path() / "tief.spr"), 100'000u);
     TSprReader reader;
-    reader.OpenArchive(dir.File("tief.spr"));
+    reader.OpenArchive(TDiskName(dir.File("tief.spr")));
     for (int i = 0; i < reader.FileCount(); ++i) {
         ASSERT_TRUE(reader.PathTooLong(i));
-        const std::string shown = reader.DisplayPath(i);
+        const std::string shown = reader.DisplayPath(i).Bytes();
         EXPECT_LT(shown.size(), 300u);
         EXPECT_TRUE(shown.ends_with("\\f" + std::to_string(i) + ".txt")) << shown;
         EXPECT_NE(shown.find('\x85'), std::string::npos);
@@ -342,18 +345,19 @@ TEST(HostilePaths, DeepNamedTreeIsJudgedAndSkippedWithoutBuildingItsPaths) {
     }
     std::vector<std::string> progress;
     int skipped = 0;
-    reader.OnProgress = [&](TSprReader*, int, const std::string& Path) {
-        progress.push_back(Path);
+    TSprExtractOptions options;
+    options.Events.OnProgress = [&](TSprReader*, int, const TArchivePath& Path) {
+        progress.push_back(Path.Bytes());
         return false;
     };
-    reader.OnSkip = [&](int, TSprSkipReason Reason) {
+    options.Events.OnSkip = [&](int, TSprSkipReason Reason) {
         EXPECT_EQ(Reason, TSprSkipReason::PathTooLong);
         ++skipped;
     };
-    const TSprExtractSummary summary = reader.ExtractAll(dir.File("ziel"));
+    const TSprExtractSummary summary = reader.ExtractAll(TDiskName(dir.File("ziel")), options);
     EXPECT_EQ(skipped, 100);
     EXPECT_EQ(summary.Written, 0);
-    EXPECT_EQ(progress[0], reader.DisplayPath(0));
+    EXPECT_EQ(progress[0], reader.DisplayPath(0).Bytes());
     EXPECT_FALSE(fs::exists(dir.Path() / "ziel"));
 }
 
@@ -370,7 +374,7 @@ TEST(DamageWhileReading, AnArchiveThatShrinksIsAReadError) {
     b.AddPackedPath("d\\e", content);
     b.Write(dir.File("a.spr"));
     TSprReader reader;
-    reader.OpenArchive(dir.File("a.spr"));
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
     fs::resize_file(dir.Path() / "a.spr", fs::file_size(dir.Path() / "a.spr") / 2);
     EXPECT_THROW(reader.ReadEntry(0, [](const std::uint8_t*, std::size_t) {}), EReadError);
 }

@@ -130,7 +130,7 @@ class DestinationTest : public testing::TestWithParam<std::tuple<TShape, bool>> 
         if (shape.Prepare)
             shape.Prepare(Scene);
         ArchiveBytes = ReadFileBytes(Scene.Archive.string());
-        Reader.OpenArchive(Scene.Archive.string());
+        Reader.OpenArchive(TDiskName(Scene.Archive.string()));
     }
     void TearDown() override { AllowKernelPathResolution(true); }
 
@@ -152,12 +152,13 @@ TEST_P(DestinationTest, ExtractAllWritesOnlyPlainFilesBelowTheFolder) {
     const TShape& shape = Shape();
     std::vector<TSprSkipReason> skipped;
     int errors = 0;
-    Reader.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
-    Reader.OnError = [&](int, const std::exception& Error) {
+    TSprExtractOptions options;
+    options.Events.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
+    options.Events.OnError = [&](int, const std::exception& Error) {
         ++errors;
         EXPECT_TRUE(dynamic_cast<const EFCreateError*>(&Error)) << Error.what();
     };
-    const TSprExtractSummary summary = Reader.ExtractAll(Scene.Dest.string());
+    const TSprExtractSummary summary = Reader.ExtractAll(TDiskName(Scene.Dest.string()), options);
 
     TFiles expected = shape.Expected;
     if (!shape.Prepare) // the archive is a file of the folder too
@@ -180,7 +181,7 @@ TEST_P(DestinationTest, ExtractFileReplacesWhatStandsAtTheNameOnly) {
     std::replace(target.begin(), target.end(), '\\', '/');
     target = fs::path(target).lexically_normal().string();
     const fs::path at = Scene.Dest / target;
-    const auto extract = [&] { Reader.ExtractFile(0, at.string()); };
+    const auto extract = [&] { Reader.ExtractFile(0, TDiskName(at.string())); };
     if (!shape.Skipped.empty() && shape.Skipped[0] == TSprSkipReason::NotAFolder) {
         // The folder of the name is the user's choice: a link is followed
         // there, so the test keeps to the shapes whose folder is real.

@@ -68,7 +68,7 @@ class EntryAccessTest : public testing::Test {
         grown.Write(archive);
 
         Reader = new TSprReader;
-        Reader->OpenArchive(archive);
+        Reader->OpenArchive(TDiskName(archive));
         Whole.clear();
         for (int i = 0; i < Reader->FileCount(); ++i) {
             std::string bytes;

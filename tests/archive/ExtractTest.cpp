@@ -24,13 +24,17 @@ class ExtractTest : public ::testing::Test {
     void Open(const TSprBuilder& Builder) {
         const std::string file = Dir.File("archiv.spr");
         Builder.Write(file);
-        Reader.OpenArchive(file);
-        Reader.OnNotice = [this](int, const std::string& Message) { Notices.push_back(Message); };
+        Reader.OpenArchive(TDiskName(file));
+        Options.Events.OnNotice = [this](int, const std::string& Message) {
+            Notices.push_back(Message);
+        };
     }
     std::string Out(const std::string& Name) const { return Dir.File("out/" + Name); }
 
     TTempDir Dir;
     TSprReader Reader;
+    // The events of the runs below, the notices always collected.
+    TSprExtractOptions Options;
     std::vector<std::string> Notices;
 };
 
@@ -51,13 +55,12 @@ TEST_F(ExtractTest, WritesStoredAndPackedEntriesExactly) {
     const std::string expected[] = {"", text, text, "", "abc"};
     fs::create_directory(Dir.Path() / "out");
     for (int i = 0; i < 5; ++i) {
-        Reader.ExtractFile(i, Out(std::to_string(i)));
+        EXPECT_FALSE(Reader.ExtractFile(i, TDiskName(Out(std::to_string(i)))).Damaged()) << i;
         EXPECT_EQ(ReadFileBytes(Out(std::to_string(i))), expected[i]) << i;
     }
-    EXPECT_TRUE(Notices.empty());
 }
 
-TEST_F(ExtractTest, UnknownMethodsLeaveAnEmptyFileAndANotice) {
+TEST_F(ExtractTest, UnknownMethodsLeaveAnEmptyFileAndTellWhy) {
     const struct {
         std::string Signature, Shown;
     } cases[] = {
@@ -73,11 +76,17 @@ TEST_F(ExtractTest, UnknownMethodsLeaveAnEmptyFileAndANotice) {
     fs::create_directory(Dir.Path() / "out");
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         WriteFileBytes(Out("x"), "old content");
-        Reader.ExtractFile(int(i), Out("x"));
+        const TSprEntryCheck damage = Reader.ExtractFile(int(i), TDiskName(Out("x")));
         EXPECT_EQ(ReadFileBytes(Out("x")), "");
-        ASSERT_EQ(Notices.size(), i + 1);
-        EXPECT_EQ(Notices.back(), "Kompressionsverfahren unbekannt: " + cases[i].Shown);
+        EXPECT_EQ(damage.Damage, TSprDamage::UnknownMethod);
+        EXPECT_EQ(damage.Reason, "Kompressionsverfahren unbekannt: " + cases[i].Shown);
     }
+    // A run writes them empty as well, and tells each once.
+    Reader.ExtractAll(TDiskName(Dir.File("ziel")), Options);
+    EXPECT_EQ(ReadFileBytes(Dir.File("ziel/d/x")), "");
+    ASSERT_EQ(Notices.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Notices[i], "Kompressionsverfahren unbekannt: " + cases[i].Shown);
 }
 
 TEST_F(ExtractTest, DataPastTheArchiveEnd) {
@@ -93,13 +102,13 @@ TEST_F(ExtractTest, DataPastTheArchiveEnd) {
     Open(b);
 
     fs::create_directory(Dir.Path() / "out");
-    EXPECT_THROW(Reader.ExtractFile(0, Out("stored")), EReadError);
+    EXPECT_THROW(Reader.ExtractFile(0, TDiskName(Out("stored"))), EReadError);
     EXPECT_EQ(ReadFileBytes(Out("stored")).substr(0, 10), "0123456789");
     // What was there is kept: the rest of the file from the entry's data on.
     const std::string bytes = b.Build();
     EXPECT_EQ(ReadFileBytes(Out("stored")), bytes.substr(bytes.find("0123456789")));
     try {
-        Reader.ExtractFile(1, Out("packed"));
+        Reader.ExtractFile(1, TDiskName(Out("packed")));
         FAIL();
     } catch (const EArchiveError& error) {
         EXPECT_NE(std::string(error.what()).find("reichen über das Dateiende hinaus"),
@@ -122,12 +131,9 @@ TEST_F(ExtractTest, PackedStreamThatEndsEarlyYieldsWhatItHolds) {
     EXPECT_EQ(result.Produced, 9u);
     EXPECT_EQ(content, "abcabcabc");
 
-    std::vector<TSprDamage> damage;
-    Reader.OnDamage = [&](int, const TSprEntryCheck& Check) { damage.push_back(Check.Damage); };
     fs::create_directory(Dir.Path() / "out");
-    Reader.ExtractFile(0, Out("p"));
+    EXPECT_EQ(Reader.ExtractFile(0, TDiskName(Out("p"))).Damage, TSprDamage::StreamTooShort);
     EXPECT_EQ(ReadFileBytes(Out("p")), "abcabcabc");
-    EXPECT_EQ(damage, std::vector<TSprDamage>{TSprDamage::StreamTooShort});
 }
 
 // A reader of the first bytes only (a preview) unpacks no further than it
@@ -180,8 +186,9 @@ TEST_F(ExtractTest, SelectionBelowAFolderWithItsPrefixTaken) {
     Open(b);
     WriteFileBytes(Dir.File("alt"), "");
     TSprExtractOptions options;
-    options.StripPrefix = "gfx\\";
-    const TSprExtractSummary summary = Reader.ExtractEntries({0, 1, 3}, Dir.File("ziel"), options);
+    options.StripPrefix = TArchivePath("gfx\\");
+    const TSprExtractSummary summary =
+        Reader.ExtractEntries({0, 1, 3}, TDiskName(Dir.File("ziel")), options);
     EXPECT_EQ(FilesBelow(Dir.Path() / "ziel"),
               (std::map<std::string, std::string>{{"menu/start.ppm", "start"},
                                                   {"logo.ppm", "logo"},
@@ -195,8 +202,9 @@ TEST_F(ExtractTest, SelectionBelowAFolderWithItsPrefixTaken) {
     WriteFileBytes(Dir.File("ziel/menu/start.ppm"), "meins");
     options.KeepExisting = true;
     std::vector<TSprSkipReason> skipped;
-    Reader.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
-    const TSprExtractSummary kept = Reader.ExtractEntries({0, 1}, Dir.File("ziel"), options);
+    options.Events.OnSkip = [&](int, TSprSkipReason Reason) { skipped.push_back(Reason); };
+    const TSprExtractSummary kept =
+        Reader.ExtractEntries({0, 1}, TDiskName(Dir.File("ziel")), options);
     EXPECT_EQ(ReadFileBytes(Dir.File("ziel/menu/start.ppm")), "meins");
     EXPECT_EQ(ReadFileBytes(Dir.File("ziel/logo.ppm")), "logo");
     EXPECT_EQ(skipped, std::vector<TSprSkipReason>{TSprSkipReason::Kept});
@@ -228,7 +236,7 @@ TEST(EntryPathToDisk, MapsSafelyOrRefuses) {
         {"", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto disk = EntryPathToDisk(c.Entry);
+        const auto disk = EntryPathToDisk(TArchivePath(c.Entry));
         ASSERT_EQ(disk.has_value(), c.Disk.has_value()) << c.Entry;
         if (disk) {
             const std::u8string text = disk->generic_u8string();
@@ -238,10 +246,19 @@ TEST(EntryPathToDisk, MapsSafelyOrRefuses) {
     }
 }
 
-TEST(EntryPathText, DecodesAndSeparatesWithSlashes) {
-    EXPECT_EQ(EntryPathText("data\\sound\\door01"), "data/sound/door01");
-    EXPECT_EQ(EntryPathText("\xC4rger\\..\\\x80/x\\"), "Ärger/../€/x/");
-    EXPECT_EQ(EntryPathText("\x1B\x81"), "\x1B\u0081");
+TEST(ArchivePathText, DecodesAndSeparatesWithSlashes) {
+    EXPECT_EQ(TArchivePath("data\\sound\\door01").Text(), "data/sound/door01");
+    EXPECT_EQ(TArchivePath("\xC4rger\\..\\\x80/x\\").Text(), "Ärger/../€/x/");
+    EXPECT_EQ(TArchivePath("\x1B\x81").Text(), "\x1B\u0081");
+}
+
+TEST(ArchivePathParts, SplitAtEveryBackslash) {
+    const TArchivePath path("\\a\\\\b.txt");
+    EXPECT_EQ(path.NamePart().Bytes(), "b.txt");
+    EXPECT_EQ(path.FolderPart().Bytes(), "\\a\\\\");
+    EXPECT_EQ(path.Components(), (std::vector<std::string_view>{"", "a", "", "b.txt"}));
+    EXPECT_EQ(TArchivePath("name").FolderPart().Bytes(), "");
+    EXPECT_EQ(TArchivePath("dir\\").NamePart().Bytes(), "");
 }
 
 TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {
@@ -254,19 +271,20 @@ TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {
     b.AddFileRecord({12345, b.AddString("top"), b.AddString(".bin"), 1, {}, "T", {}});
     Open(b);
     std::vector<std::string> seen, skipped;
-    Reader.OnProgress = [&](TSprReader* Sender, int Index, const std::string& Path) {
+    Reader.OnProgress = [&](TSprReader* Sender, int Index, const TArchivePath& Path) {
         EXPECT_EQ(Sender, &Reader);
         EXPECT_EQ(Index, int(seen.size() % 6));
-        seen.push_back(Path);
+        seen.push_back(Path.Bytes());
         return false;
     };
-    Reader.OnSkip = [&](int Index, TSprSkipReason Reason) {
+    Options.Events.OnProgress = Reader.OnProgress;
+    Options.Events.OnSkip = [&](int Index, TSprSkipReason Reason) {
         EXPECT_EQ(Reason, TSprSkipReason::NoFileInFolder);
-        skipped.push_back(Reader.GetFilePath(Index));
+        skipped.push_back(Reader.GetFilePath(Index).Bytes());
     };
 
     for (const std::string& dest : {Dir.File("neu/tief/ziel"), Dir.File("neu/tief/ziel") + "/"}) {
-        Reader.ExtractAll(dest);
+        Reader.ExtractAll(TDiskName(dest), Options);
         EXPECT_EQ(FilesBelow(Dir.Path() / "neu/tief/ziel"),
                   (std::map<std::string, std::string>{{"data/sound/door01", "knarr"},
                                                       {"data/readme.txt", "the later one wins"},
@@ -288,8 +306,10 @@ TEST_F(ExtractTest, ProgressAnswerStopsBeforeTheEntry) {
     for (int stopAt = 0; stopAt <= 5; ++stopAt) {
         TTempDir out;
         int calls = 0;
-        Reader.OnProgress = [&](TSprReader*, int, const std::string&) { return calls++ == stopAt; };
-        Reader.ExtractAll(out.File("ziel"));
+        Reader.OnProgress = [&](TSprReader*, int, const TArchivePath&) {
+            return calls++ == stopAt;
+        };
+        Reader.ExtractAll(TDiskName(out.File("ziel")));
         EXPECT_EQ(calls, std::min(stopAt + 1, 5));
         EXPECT_EQ(FilesBelow(out.Path() / "ziel").size(), std::size_t(stopAt));
         // Nothing, not even a folder, for the entry at which the run stopped.
@@ -303,8 +323,8 @@ TEST_F(ExtractTest, ProgressAnswerStopsBeforeTheEntry) {
 TEST_F(ExtractTest, EmptyArchiveCreatesNothing) {
     Open(TSprBuilder(SprSignatureR));
     bool called = false;
-    Reader.OnProgress = [&](TSprReader*, int, const std::string&) { return called = true; };
-    Reader.ExtractAll(Dir.File("ziel"));
+    Reader.OnProgress = [&](TSprReader*, int, const TArchivePath&) { return called = true; };
+    Reader.ExtractAll(TDiskName(Dir.File("ziel")));
     EXPECT_FALSE(called);
     EXPECT_FALSE(fs::exists(Dir.Path() / "ziel"));
 }
@@ -317,7 +337,7 @@ TEST_F(ExtractTest, AnErrorEndsTheRunUnlessReported) {
     Open(b);
     fs::create_directories(Dir.Path() / "ziel/a/two");
     try {
-        Reader.ExtractAll(Dir.File("ziel"));
+        Reader.ExtractAll(TDiskName(Dir.File("ziel")));
         FAIL();
     } catch (const EFCreateError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -327,10 +347,10 @@ TEST_F(ExtractTest, AnErrorEndsTheRunUnlessReported) {
               (std::map<std::string, std::string>{{"a/one", "1"}}));
 
     std::vector<std::string> failed;
-    Reader.OnError = [&](int Index, const std::exception&) {
-        failed.push_back(Reader.GetFilePath(Index));
+    Options.Events.OnError = [&](int Index, const std::exception&) {
+        failed.push_back(Reader.GetFilePath(Index).Bytes());
     };
-    Reader.ExtractAll(Dir.File("ziel"));
+    Reader.ExtractAll(TDiskName(Dir.File("ziel")), Options);
     EXPECT_EQ(failed, std::vector<std::string>{"a\\two"});
     EXPECT_EQ(FilesBelow(Dir.Path() / "ziel"),
               (std::map<std::string, std::string>{{"a/one", "1"}, {"a/three", "3"}}));

@@ -28,7 +28,8 @@ TEST(RegressionTest, EntryPathWithAZeroByteIsRefused) {
         "a\\" + Zeros(1),
     };
     for (const std::string& entry : cases)
-        EXPECT_FALSE(EntryPathToDisk(entry)) << "entry of " << entry.size() << " bytes";
+        EXPECT_FALSE(EntryPathToDisk(TArchivePath(entry)))
+            << "entry of " << entry.size() << " bytes";
 }
 
 TEST(RegressionTest, EntryWithAZeroByteDoesNotOverwriteAnother) {
@@ -38,13 +39,14 @@ TEST(RegressionTest, EntryWithAZeroByteDoesNotOverwriteAnother) {
     b.AddPath("d\\a" + Zeros(1) + "b", "impostor");
     b.Write(dir.File("archiv.spr"));
     TSprReader reader;
-    reader.OpenArchive(dir.File("archiv.spr"));
+    reader.OpenArchive(TDiskName(dir.File("archiv.spr")));
     std::vector<std::string> skipped;
-    reader.OnSkip = [&](int Index, TSprSkipReason) {
-        skipped.push_back(reader.GetFilePath(Index));
+    TSprExtractOptions options;
+    options.Events.OnSkip = [&](int Index, TSprSkipReason) {
+        skipped.push_back(reader.GetFilePath(Index).Bytes());
     };
 
-    reader.ExtractAll(dir.File("ziel"));
+    reader.ExtractAll(TDiskName(dir.File("ziel")), options);
     EXPECT_EQ(ReadFileBytes(dir.File("ziel/d/a")), "the real a");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "ziel/d"), {}), 1);
     EXPECT_EQ(skipped, std::vector<std::string>{"d\\a" + Zeros(1) + "b"});
@@ -67,11 +69,11 @@ TEST(RegressionTest, DirectoryPathsTooLongToKeepAreBuiltInOnePass) {
     TTempDir temp;
     b.Write(temp.File("tief.spr"));
     TSprReader reader;
-    reader.OpenArchive(temp.File("tief.spr"));
+    reader.OpenArchive(TDiskName(temp.File("tief.spr")));
 
     // The paths run to 54 MB; a mismatch is reported by its length only.
-    const std::string dirPath = reader.GetDirPath(dir);
+    const std::string dirPath = reader.GetDirPath(dir).Bytes();
     EXPECT_TRUE(dirPath == expected) << dirPath.size() << " bytes";
-    const std::string filePath = reader.GetFilePath(0);
+    const std::string filePath = reader.GetFilePath(0).Bytes();
     EXPECT_TRUE(filePath == expected + name + ".txt") << filePath.size() << " bytes";
 }

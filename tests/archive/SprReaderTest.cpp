@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> Paths(const TSprReader& Reader) {
     std::vector<std::string> paths;
     for (int i = 0; i < Reader.FileCount(); ++i)
-        paths.push_back(Reader.GetFilePath(i));
+        paths.push_back(Reader.GetFilePath(i).Bytes());
     return paths;
 }
 
@@ -59,7 +59,7 @@ TEST_F(SprReaderTest, ReadsBothVariantsWithTablesAnywhere) {
                 TSprBuilder b = SampleArchive(variant, key);
                 b.SetOrder(order);
                 b.SetGap(13);
-                Reader.OpenArchive(Write(b));
+                Reader.OpenArchive(TDiskName(Write(b)));
                 EXPECT_EQ(Paths(Reader), SamplePaths);
                 EXPECT_EQ(Reader.GetFileSize(1), 3000u);
                 EXPECT_EQ(Reader.GetFileSize(2), 0u);
@@ -73,7 +73,7 @@ TEST_F(SprReaderTest, ReadsBothVariantsWithTablesAnywhere) {
 TEST_F(SprReaderTest, KeyPaddingBytesDoNotMatter) {
     TSprBuilder b = SampleArchive(SprSignatureR);
     b.SetKeyPadding(0xABCDEF);
-    Reader.OpenArchive(Write(b));
+    Reader.OpenArchive(TDiskName(Write(b)));
     EXPECT_EQ(Paths(Reader), SamplePaths);
     EXPECT_EQ(Reader.HeaderValues().KeyByte, 0xABCDEF5Au);
 }
@@ -84,9 +84,9 @@ TEST_F(SprReaderTest, UnrecognisedOrShortFilesOpenWithNoEntries) {
     lower.replace(0, 4, "spcd");
     for (const std::string& bytes : {std::string(), std::string("S"), std::string("SPC"), lower,
                                      std::string("PK\3\4 not an archive")}) {
-        Reader.OpenArchive(Write(SampleArchive(SprSignatureD), "full.spr"));
+        Reader.OpenArchive(TDiskName(Write(SampleArchive(SprSignatureD), "full.spr")));
         ASSERT_EQ(Reader.FileCount(), 4);
-        Reader.OpenArchive(WriteBytes(bytes));
+        Reader.OpenArchive(TDiskName(WriteBytes(bytes)));
         EXPECT_TRUE(Reader.IsOpen());
         EXPECT_EQ(Reader.FileCount(), 0) << bytes;
         EXPECT_EQ(Reader.HeaderValues().KeyConst, 0u);
@@ -98,10 +98,10 @@ TEST_F(SprReaderTest, OpenCloseLifecycle) {
     Reader.CloseArchive();
     Reader.CloseArchive();
 
-    Reader.OpenArchive(Write(SampleArchive(SprSignatureD)));
+    Reader.OpenArchive(TDiskName(Write(SampleArchive(SprSignatureD))));
     TSprBuilder second(SprSignatureR);
     second.AddFile(second.AddDir("only"), "one", "", "1");
-    Reader.OpenArchive(Write(second, "b.spr"));
+    Reader.OpenArchive(TDiskName(Write(second, "b.spr")));
     EXPECT_EQ(Paths(Reader), std::vector<std::string>{"only\\one"});
     Reader.CloseArchive();
     Reader.CloseArchive();
@@ -109,17 +109,17 @@ TEST_F(SprReaderTest, OpenCloseLifecycle) {
     EXPECT_EQ(Reader.FileCount(), 0);
 
     // A missing file: the open error names the path, the earlier archive is closed.
-    Reader.OpenArchive(Write(SampleArchive(SprSignatureD)));
+    Reader.OpenArchive(TDiskName(Write(SampleArchive(SprSignatureD))));
     const std::string missing = Dir.File("gibt es nicht.spr");
     try {
-        Reader.OpenArchive(missing);
+        Reader.OpenArchive(TDiskName(missing));
         FAIL();
     } catch (const EFOpenError& error) {
         EXPECT_EQ(std::string(error.what()), "Datei " + missing + " kann nicht geöffnet werden");
     }
     EXPECT_FALSE(Reader.IsOpen());
     EXPECT_EQ(Reader.FileCount(), 0);
-    EXPECT_EQ(Reader.FileName(), missing);
+    EXPECT_EQ(Reader.FileName().Utf8(), missing);
     Reader.CloseArchive();
 }
 
@@ -134,13 +134,13 @@ TEST_F(SprReaderTest, PathComposition) {
     b.AddFileRecord({child, shared, shared, 0, {}, "", {}});
     b.AddFile(top, "back\\slash", "", "");
     b.AddFile(top, "\x80\xE4\xFF", "\x81", "");
-    Reader.OpenArchive(Write(b));
+    Reader.OpenArchive(TDiskName(Write(b)));
 
     EXPECT_EQ(Paths(Reader), (std::vector<std::string>{"A\\BC", "\\", "\\x\\xx", "A\\back\\slash",
                                                        "A\\\x80\xE4\xFF\x81"}));
-    EXPECT_EQ(Reader.GetDirPath(top), "A\\");
-    EXPECT_EQ(Reader.GetDirPath(nameless), "\\");
-    EXPECT_EQ(Reader.GetPoolString(shared), "x");
+    EXPECT_EQ(Reader.GetDirPath(top).Bytes(), "A\\");
+    EXPECT_EQ(Reader.GetDirPath(nameless).Bytes(), "\\");
+    EXPECT_EQ(Reader.GetPoolString(shared).Bytes(), "x");
 }
 
 TEST_F(SprReaderTest, LastPoolStringEndsAtThePoolEnd) {
@@ -148,9 +148,9 @@ TEST_F(SprReaderTest, LastPoolStringEndsAtThePoolEnd) {
     b.AddString("first");
     b.AddString("");
     const auto last = b.AddString("the last one");
-    Reader.OpenArchive(Write(b));
-    EXPECT_EQ(Reader.GetPoolString(last), "the last one");
-    EXPECT_EQ(Reader.GetPoolString(1), "");
+    Reader.OpenArchive(TDiskName(Write(b)));
+    EXPECT_EQ(Reader.GetPoolString(last).Bytes(), "the last one");
+    EXPECT_EQ(Reader.GetPoolString(1).Bytes(), "");
 }
 
 TEST_F(SprReaderTest, DeepDirectoriesListInLinearTime) {
@@ -164,8 +164,8 @@ TEST_F(SprReaderTest, DeepDirectoriesListInLinearTime) {
         expected += name + "\\";
     }
     b.AddFile(dir, "leaf", "", "");
-    Reader.OpenArchive(Write(b));
-    EXPECT_EQ(Reader.GetFilePath(0), expected + "leaf");
+    Reader.OpenArchive(TDiskName(Write(b)));
+    EXPECT_EQ(Reader.GetFilePath(0).Bytes(), expected + "leaf");
 }
 
 TEST_F(SprReaderTest, ShortTablesStayZeroFilled) {
@@ -173,19 +173,19 @@ TEST_F(SprReaderTest, ShortTablesStayZeroFilled) {
     // so it lies in directory 0 with string 0 as name and suffix.
     TSprBuilder b = SampleArchive(SprSignatureD);
     b.SetHeaderWord(SprLayoutD.FileTableSize, 3 * sizeof(TSprFileRecord));
-    Reader.OpenArchive(Write(b));
+    Reader.OpenArchive(TDiskName(Write(b)));
     ASSERT_EQ(Reader.FileCount(), 4);
-    EXPECT_EQ(Reader.GetFilePath(2), SamplePaths[2]);
-    EXPECT_EQ(Reader.GetFilePath(3), "data\\datadata");
+    EXPECT_EQ(Reader.GetFilePath(2).Bytes(), SamplePaths[2]);
+    EXPECT_EQ(Reader.GetFilePath(3).Bytes(), "data\\datadata");
     EXPECT_EQ(Reader.GetFileSize(3), 0u);
 
     // A file that ends inside the file table: no error, every record there.
     const std::string bytes = SampleArchive(SprSignatureD).Build();
-    Reader.OpenArchive(WriteBytes(bytes.substr(0, bytes.size() - 30)));
+    Reader.OpenArchive(TDiskName(WriteBytes(bytes.substr(0, bytes.size() - 30))));
     EXPECT_EQ(Reader.FileCount(), 4);
-    EXPECT_EQ(Reader.GetFilePath(0), SamplePaths[0]);
+    EXPECT_EQ(Reader.GetFilePath(0).Bytes(), SamplePaths[0]);
     for (int i = 0; i < 4; ++i)
-        Reader.GetFilePath(i);
+        Reader.GetFilePath(i).Bytes();
 }
 
 // A file table of several MiB is read in pieces and unscrambled on a thread
@@ -202,19 +202,21 @@ TEST_F(SprReaderTest, LargeFileTableReadInPieces) {
         b.AddFileRecord(
             {dirs[i % 2], b.AddString(std::to_string(i)), suffix, std::uint32_t(i), {}, "", {}});
     const std::string bytes = b.Build();
-    Reader.OpenArchive(WriteBytes(bytes));
+    Reader.OpenArchive(TDiskName(WriteBytes(bytes)));
     ASSERT_EQ(Reader.FileCount(), Count);
     for (const int i : {0, 1, 20'000, 50'001, Count - 1}) {
-        EXPECT_EQ(Reader.GetFilePath(i),
+        EXPECT_EQ(Reader.GetFilePath(i).Bytes(),
                   (i % 2 ? "zwei\\" : "eins\\") + std::to_string(i) + ".dat");
         EXPECT_EQ(Reader.GetFileSize(i), std::uint32_t(i));
     }
     EXPECT_TRUE(Reader.ArchiveDamage().empty());
 
     // Cut 100 records before the table's end: the records before are whole.
-    Reader.OpenArchive(WriteBytes(bytes.substr(0, bytes.size() - 100 * sizeof(TSprFileRecord))));
+    Reader.OpenArchive(
+        TDiskName(WriteBytes(bytes.substr(0, bytes.size() - 100 * sizeof(TSprFileRecord)))));
     ASSERT_EQ(Reader.FileCount(), Count);
-    EXPECT_EQ(Reader.GetFilePath(Count - 101), "zwei\\" + std::to_string(Count - 101) + ".dat");
+    EXPECT_EQ(Reader.GetFilePath(Count - 101).Bytes(),
+              "zwei\\" + std::to_string(Count - 101) + ".dat");
     EXPECT_EQ(Reader.ArchiveDamage(),
               std::vector<std::string>{"die Dateitabelle reicht über das Dateiende hinaus (5200 "
                                        "von 5200000 Bytes fehlen)"});
@@ -241,7 +243,7 @@ TEST_F(SprReaderTest, RefusesTablesLargerThanTheArchive) {
         b.SetHeaderWord(c.Field, c.Value);
         const std::string file = Write(b);
         try {
-            Reader.OpenArchive(file);
+            Reader.OpenArchive(TDiskName(file));
             ADD_FAILURE() << c.Reason;
         } catch (const EArchiveError& error) {
             EXPECT_EQ(std::string(error.what()), "Archiv " + file + " ist beschädigt: " + c.Reason);
@@ -255,10 +257,10 @@ TEST_F(SprReaderTest, OffsetsBeyondTheFileReadAsZeros) {
     for (const std::uint32_t offset : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF0u}) {
         TSprBuilder b = SampleArchive(SprSignatureR);
         b.SetHeaderWord(SprLayoutR.DirTableOffset, offset);
-        Reader.OpenArchive(Write(b));
+        Reader.OpenArchive(TDiskName(Write(b)));
         ASSERT_EQ(Reader.FileCount(), 4);
         for (int i = 0; i < 4; ++i)
-            Reader.GetFilePath(i);
+            Reader.GetFilePath(i).Bytes();
     }
 }
 
@@ -272,11 +274,11 @@ TEST_F(SprReaderTest, IndicesOutOfRangeGiveEmptyParts) {
     b.AddFileRecord({badName, b.AddString("g"), 0x80000000, 0, {}, "", {}});
     b.AddFileRecord({0x1EFFFFFF, b.AddString("h"), 0xFFFFFFFE, 0, {}, "", {}});
     b.AddFileRecord({12345, b.AddString("i"), 1, 0, {}, "", {}});
-    Reader.OpenArchive(Write(b));
+    Reader.OpenArchive(TDiskName(Write(b)));
     EXPECT_EQ(Paths(Reader),
               (std::vector<std::string>{"top\\", "orphan\\f", "top\\\\g", "h", "iorphan"}));
-    EXPECT_EQ(Reader.GetPoolString(0xFFFFFFFF), "");
-    EXPECT_EQ(Reader.GetDirPath(0x80000000), "");
+    EXPECT_EQ(Reader.GetPoolString(0xFFFFFFFF).Bytes(), "");
+    EXPECT_EQ(Reader.GetDirPath(0x80000000).Bytes(), "");
 }
 
 TEST_F(SprReaderTest, ParentLoopsAreCut) {
@@ -287,13 +289,13 @@ TEST_F(SprReaderTest, ParentLoopsAreCut) {
         b.AddDirRecord(b.AddString(name), parent);
     for (std::uint32_t d = 0; d < 5; ++d)
         b.AddFileRecord({d, b.AddString("f"), b.AddString(""), 0, {}, "", {}});
-    Reader.OpenArchive(Write(b));
+    Reader.OpenArchive(TDiskName(Write(b)));
     // The walk from directory 0 stops before it would meet 0 again.
-    EXPECT_EQ(Reader.GetFilePath(0), "c\\b\\a\\f");
-    EXPECT_EQ(Reader.GetFilePath(1), "c\\b\\f");
-    EXPECT_EQ(Reader.GetFilePath(2), "c\\f");
-    EXPECT_EQ(Reader.GetFilePath(3), "c\\b\\d\\f");
-    EXPECT_EQ(Reader.GetFilePath(4), "e\\f");
+    EXPECT_EQ(Reader.GetFilePath(0).Bytes(), "c\\b\\a\\f");
+    EXPECT_EQ(Reader.GetFilePath(1).Bytes(), "c\\b\\f");
+    EXPECT_EQ(Reader.GetFilePath(2).Bytes(), "c\\f");
+    EXPECT_EQ(Reader.GetFilePath(3).Bytes(), "c\\b\\d\\f");
+    EXPECT_EQ(Reader.GetFilePath(4).Bytes(), "e\\f");
 }
 
 TEST_F(SprReaderTest, StringsAreCutAtThePoolEnd) {
@@ -303,15 +305,15 @@ TEST_F(SprReaderTest, StringsAreCutAtThePoolEnd) {
     // Pool: 5 lengths (10 bytes) + "dir" "name" "longsuffix" + 2 content-free
     // strings of the builder; cut it in the middle of "longsuffix".
     b.SetHeaderWord(SprLayoutD.PoolSize, 3 * 2 + 3 + 4 + 4);
-    Reader.OpenArchive(Write(b));
-    EXPECT_EQ(Reader.GetFilePath(0), "dir\\namelong");
+    Reader.OpenArchive(TDiskName(Write(b)));
+    EXPECT_EQ(Reader.GetFilePath(0).Bytes(), "dir\\namelong");
 
     // A name count whose length array runs past the pool: missing lengths count as 0.
     TSprBuilder c;
     c.AddFile(c.AddDir("d"), "n", "", "");
     c.SetHeaderWord(SprLayoutD.NameCount, 40);
-    Reader.OpenArchive(Write(c));
+    Reader.OpenArchive(TDiskName(Write(c)));
     for (std::uint32_t i = 0; i < 45; ++i)
-        Reader.GetPoolString(i);
-    Reader.GetFilePath(0);
+        Reader.GetPoolString(i).Bytes();
+    Reader.GetFilePath(0).Bytes();
 }

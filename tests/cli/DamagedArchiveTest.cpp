@@ -131,10 +131,10 @@ std::vector<TDamageCase> Cases() {
         // they become; the reader judges the entries they make.
         {"CutShortList", CutShort, "list {a}",
          "      3000  daten/liesmich.txt\n"
-         "1808097599  daten/bild/\n"
-         "3445173145  \n"
+         "     fehlt  Eintrag 1\n"
+         "     fehlt  Eintrag 2\n"
          "3 Dateien\n",
-         cutWarning + "kelvatar-cli: Warnung: daten/bild/: der Eintrag fehlt, die Dateitabelle "
+         cutWarning + "kelvatar-cli: Warnung: Eintrag 1: der Eintrag fehlt, die Dateitabelle "
                       "endet vor ihm\n"
                       "kelvatar-cli: Warnung: Eintrag 2: der Eintrag fehlt, die Dateitabelle endet "
                       "vor ihm\n",

@@ -49,7 +49,7 @@ class ArchiveCheck : public testing::Test {
     }
     void Open() {
         FBuilder.Write(FDir.File("a.spr"));
-        FReader.OpenArchive(FDir.File("a.spr"));
+        FReader.OpenArchive(TDiskName(FDir.File("a.spr")));
     }
 
     TTempDir FDir;

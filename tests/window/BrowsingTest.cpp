@@ -108,11 +108,11 @@ class TreeFromRecords : public TWindowTest {
 
     static QString WalkedShape(const std::string& Archive) {
         TSprReader reader;
-        reader.OpenArchive(Archive);
+        reader.OpenArchive(TDiskName(Archive));
         TWalkNode root;
         root.Name = "a.spr";
         for (int i = 0; i < reader.FileCount(); ++i) {
-            TWalkNode* node = Walk(&root, reader.GetFilePath(i));
+            TWalkNode* node = Walk(&root, reader.GetFilePath(i).Bytes());
             node->HasList = true;
             node->Entries.push_back(i);
         }
@@ -328,7 +328,7 @@ TEST_F(Browsing, ASecondArchiveReplacesTheFirst) {
     Open(first);
     Open(second);
     EXPECT_EQ(TreeShape(), "zwei.spr\n  neu: 0\n");
-    EXPECT_EQ(FForm->Reader().FileName(), second.toStdString());
+    EXPECT_EQ(FForm->Reader().FileName().Utf8(), second.toStdString());
     EXPECT_EQ(FForm->StatusBar1->SimpleText(), "1 Dateien");
     EXPECT_EQ(RecentEntries(), QStringList({second, first}));
 

@@ -55,7 +55,7 @@ TEST_F(Damage, AnArchiveCutShortIsNamedInOneWarningAfterTheLoad) {
     const std::string file = FDir.File("kurz.spr");
     WriteFileBytes(file, whole.substr(0, whole.size() - 100));
     TSprReader reader;
-    reader.OpenArchive(file);
+    reader.OpenArchive(TDiskName(file));
     ASSERT_FALSE(reader.ArchiveDamage().empty());
 
     QString treeMeanwhile;

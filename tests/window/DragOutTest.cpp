@@ -31,7 +31,7 @@ class DragOut : public testing::Test {
         b.File(4).UnpackedSize = 1000;
         b.AddPath("gfx\\..\\..\\weg", "hinaus"); // 5
         b.Write(FDir.File("a.spr"));
-        FReader.OpenArchive(FDir.File("a.spr"));
+        FReader.OpenArchive(TDiskName(FDir.File("a.spr")));
     }
     // The URLs as names relative to the drag's folder.
     static QStringList Names(const QMimeData& Data, const QString& Folder) {
@@ -53,7 +53,8 @@ class DragOut : public testing::Test {
 TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
     TDragOut drag(FReader);
     EXPECT_TRUE(drag.Folder().isEmpty());
-    const std::unique_ptr<QMimeData> data = drag.Prepare({{"gfx\\", {0, 1, 2, 4, 5}}});
+    const std::unique_ptr<QMimeData> data =
+        drag.Prepare({{TArchivePath("gfx\\"), {0, 1, 2, 4, 5}}});
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasUrls());
     const QString first = drag.Folder() + "/1";
@@ -73,7 +74,7 @@ TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
     // Files of several folders (a filter's matches) land side by side, and
     // the earlier drag's files stay where a file manager may still read them.
     const std::unique_ptr<QMimeData> flat =
-        drag.Prepare({{"gfx\\men\xFC\\", {1}}, {"sound\\", {3}}});
+        drag.Prepare({{TArchivePath("gfx\\men\xFC\\"), {1}}, {TArchivePath("sound\\"), {3}}});
     ASSERT_TRUE(flat);
     EXPECT_EQ(Names(*flat, drag.Folder() + "/2"), QStringList({"start.ppm", "tür.wav"}));
     EXPECT_TRUE(drag.Problems().empty());
@@ -82,29 +83,25 @@ TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
 
 TEST_F(DragOut, NothingToOfferWhenNothingCouldBeWritten) {
     TDragOut drag(FReader);
-    EXPECT_EQ(drag.Prepare({{"gfx\\", {5}}}), nullptr);
+    EXPECT_EQ(drag.Prepare({{TArchivePath("gfx\\"), {5}}}), nullptr);
     ASSERT_EQ(drag.Problems().size(), 1u);
     EXPECT_EQ(drag.Problems()[0].Index, 5);
 }
 
-TEST_F(DragOut, GivesTheReadersEventsBack) {
-    int skipped = 0, notices = 0;
-    FReader.OnSkip = [&](int, TSprSkipReason) { ++skipped; };
-    FReader.OnNotice = [&](int, const std::string&) { ++notices; };
+TEST_F(DragOut, LeavesTheReadersProgressAlone) {
+    int calls = 0;
+    FReader.OnProgress = [&](TSprReader*, int, const TArchivePath&) { return ++calls, false; };
     TDragOut drag(FReader);
-    drag.Prepare({{"gfx\\", {5}}});
-    EXPECT_EQ(skipped, 0);
-    ASSERT_TRUE(FReader.OnSkip && FReader.OnNotice);
-    EXPECT_FALSE(FReader.OnDamage || FReader.OnError || FReader.OnProgress);
-    FReader.OnSkip(0, TSprSkipReason::Kept);
-    EXPECT_EQ(skipped, 1);
+    drag.Prepare({{TArchivePath("gfx\\"), {5}}});
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(FReader.OnProgress);
 }
 
 TEST_F(DragOut, TheProgramsFolderGoesWithIt) {
     QString folder;
     {
         TDragOut drag(FReader);
-        ASSERT_TRUE(drag.Prepare({{"sound\\", {3}}}));
+        ASSERT_TRUE(drag.Prepare({{TArchivePath("sound\\"), {3}}}));
         folder = drag.Folder();
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("kelvatar-"));

@@ -419,7 +419,7 @@ TEST_F(FileList, OnlyTheLatestSearchIsDelivered) {
     }
     const std::string file = MakeArchive("a.spr", entries).toStdString();
     TSprReader reader;
-    reader.OpenArchive(file);
+    reader.OpenArchive(TDiskName(file));
 
     TFilterSearch search(nullptr);
     std::vector<std::vector<std::int32_t>> delivered;

@@ -138,7 +138,7 @@ TEST_P(PreviewChoice, ReadsTheFirstBytesAndChoosesTheirView) {
     c.Add(b);
     b.Write(dir.File("a.spr"));
     TSprReader reader;
-    reader.OpenArchive(dir.File("a.spr"));
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
 
     const TPreviewContent content = ReadPreview(reader, 0, c.Limit);
     EXPECT_EQ(content.Kind, c.Kind);
@@ -164,7 +164,7 @@ TEST(PreviewChoice, LargerThan16MiBShowsTheFirst16MiB) {
     b.AddPath("d\\e", large);
     b.Write(dir.File("a.spr"));
     TSprReader reader;
-    reader.OpenArchive(dir.File("a.spr"));
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
     const TPreviewContent content = ReadPreview(reader, 0, PreviewLimit);
     EXPECT_EQ(content.Kind, TPreviewKind::Text);
     EXPECT_TRUE(content.Bytes.toStdString() == large.substr(0, PreviewLimit)) << "the bytes differ";

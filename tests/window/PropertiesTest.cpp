@@ -33,7 +33,7 @@ class Properties : public testing::Test {
     }
     void Open(const std::string& Bytes) {
         WriteFileBytes(FDir.File("archiv.spr"), Bytes);
-        FReader.OpenArchive(FDir.File("archiv.spr"));
+        FReader.OpenArchive(TDiskName(FDir.File("archiv.spr")));
     }
 
     TTempDir FDir;

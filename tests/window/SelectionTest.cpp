@@ -237,7 +237,7 @@ TEST(RunProblemsText, NamesAFewShortenedPathsAndCountsTheRest) {
     builder.AddPath(std::string(100, 'o') + "\\lang", "");
     builder.Write(dir.File("a.spr"));
     TSprReader reader;
-    reader.OpenArchive(dir.File("a.spr"));
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
 
     std::vector<TRunProblem> problems;
     for (int i = 0; i < 7; ++i)
