@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev zlib1g-dev liblz4-dev
+    libfuse3-dev fuse3 libarchive-dev libarchive-tools
     clang libclang-rt-14-dev
     qt6-base-private-dev
     desktop-file-utils libxml2-utils xdg-utils libfile-mimeinfo-perl shared-mime-info

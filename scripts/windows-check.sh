@@ -2,7 +2,8 @@
 # kelvatar-cli for Windows: cross-compiled with MinGW-w64 into build-windows/,
 # then, under Wine, the same extraction as the native program and the same
 # refusals (a link on the way, the archive itself in the folder). The window
-# needs Qt for Windows and is not built here.
+# needs Qt for Windows and is not built here, nor mount and convert (FUSE and
+# libarchive of Linux).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
@@ -14,7 +15,9 @@ ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
 version=$(sed -n 's/^project(Kelvatar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 printf '#pragma once\n#define KELVATAR_VERSION "%s"\n' "$version" >"$out/include/Version.h"
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -static \
-    -Iarchive -Icli -I"$out/include" archive/*.cpp cli/*.cpp -o "$out/kelvatar-cli.exe"
+    -Iarchive -Icli -I"$out/include" archive/*.cpp \
+    $(ls cli/*.cpp | grep -vE '/(MountCommand|MountTree|ConvertCommand|ArchiveWriter)\.cpp$') \
+    -o "$out/kelvatar-cli.exe"
 echo "Gebaut: $out/kelvatar-cli.exe"
 
 if ! command -v wine >/dev/null; then
