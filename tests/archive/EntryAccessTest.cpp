@@ -154,6 +154,10 @@ const TShape Shapes[] = {
     {"PackedPastTheArchiveEndAfter", PackedPastEnd, PastEndHolds, 10, TSprDamage::DataPastEnd},
 };
 
+void PrintTo(const TShape& Shape, std::ostream* Out) {
+    *Out << Shape.Name;
+}
+
 class EntryAccessShapeTest : public EntryAccessTest, public testing::WithParamInterface<TShape> {};
 
 void ExpectShape(TSprEntryAccess& Access, const TShape& S, const std::string& Expected,
