@@ -3,6 +3,7 @@
 // byte, and whose match tokens each end with one literal byte.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,42 @@ using TSlzxWriteFn = std::function<void(const std::uint8_t* Data, std::size_t Co
 // Exceptions thrown by Read or Write pass through.
 std::uint32_t SlzxDecompressStream(const TSlzxReadFn& Read, std::uint32_t PackedSize,
                                    const TSlzxWriteFn& Write, std::uint32_t UnpackedSize);
+
+// How many bytes SlzxDecompressStream would hand on for the same stream, found
+// by walking its tokens without producing their bytes: far quicker than
+// decoding, for a writer that must state an entry's size before its bytes.
+std::uint32_t SlzxMeasure(const TSlzxReadFn& Read, std::uint32_t PackedSize,
+                          std::uint32_t UnpackedSize);
+
+// What a decoder holds between two tokens, so that decoding can go on from
+// there: the packed stream's position, the current group's flag bits, and
+// the ring, which after 2,048 bytes is just the last 2,048 output bytes.
+struct TSlzxRestart {
+    std::uint64_t Packed = 0;   // packed bytes read before it
+    std::uint64_t Produced = 0; // output bytes before it, at least 2,048
+    // The current group's flag bits not yet used (the next token's in bit 0)
+    // and the next token's place in its group; 8 when a flag byte comes next.
+    std::uint8_t FlagBits = 0;
+    std::uint8_t Token = 8;
+    // The ring read from its oldest position (Produced mod 2048) on: output
+    // bytes Produced - 2048 to Produced - 1.
+    std::array<std::uint8_t, 2048> History{};
+};
+using TSlzxRestartFn = std::function<void(const TSlzxRestart& Point)>;
+
+// SlzxDecompressStream that starts at a restart point (from the stream's start
+// when From is null) and may stop early. Read then delivers the packed bytes
+// from From->Packed on, at most PackedSize - From->Packed of them, and Write
+// gets the output from From->Produced on. Decoding stops at the first token
+// boundary at or after StopAt output bytes (counted from the entry's start),
+// so at most 255 bytes past it, or earlier where SlzxDecompressStream would
+// stop. OnRestart, when set, is told a restart point every 64 KiB of output
+// or so, and one where StopAt stopped decoding. Returns the output count
+// reached, from the entry's start (at most UnpackedSize).
+std::uint64_t SlzxDecompressFrom(const TSlzxRestart* From, const TSlzxReadFn& Read,
+                                 std::uint32_t PackedSize, const TSlzxWriteFn& Write,
+                                 std::uint32_t UnpackedSize, std::uint64_t StopAt,
+                                 const TSlzxRestartFn& OnRestart);
 
 // Largest Count that SlzxDecompressStream passes to Read, and to Write.
 inline constexpr std::size_t SlzxStreamInputBuffer = 64 * 1024;

@@ -43,54 +43,67 @@ inline std::uint32_t Load32(const std::uint8_t* p) {
            std::uint32_t(p[3]) << 24;
 }
 
-// Copies 32 bytes as one load and one store, so a source that runs into the
-// destination yields its old bytes: only the first bytes are wanted, and
-// those lie wholly before Dst.
+// Copies 32 bytes, all loads before all stores, so a source that runs into
+// the destination yields its old bytes: only the first bytes are wanted, and
+// those lie wholly before Dst. Four words rather than a 32-byte array: GCC
+// keeps an array chunk on the stack, two stores more per token.
 inline void Copy32(std::uint8_t* Dst, const std::uint8_t* Src) {
-    std::uint8_t chunk[32];
-    std::memcpy(chunk, Src, 32);
-    std::memcpy(Dst, chunk, 32);
+    std::uint64_t a, b, c, d;
+    std::memcpy(&a, Src, 8);
+    std::memcpy(&b, Src + 8, 8);
+    std::memcpy(&c, Src + 16, 8);
+    std::memcpy(&d, Src + 24, 8);
+    std::memcpy(Dst, &a, 8);
+    std::memcpy(Dst + 8, &b, 8);
+    std::memcpy(Dst + 16, &c, 8);
+    std::memcpy(Dst + 24, &d, 8);
+}
+
+// Token I of a whole group whose flag byte was Flags, with T >= 2048 bytes
+// produced before it (see DecodeGroupFast). Without a branch on the token
+// kind, which text makes unpredictable: a literal is taken as a match of
+// length 0 whose trailing byte is its own byte. Its offset is left as it is:
+// the copy then reads at most 31 bytes past Out, scratch that the caller
+// allows, and writes bytes that the next tokens overwrite.
+template <unsigned I>
+inline void DecodeTokenFast(unsigned Flags, const std::uint8_t*& In, std::uint8_t*& Out) {
+    const std::uint8_t* const in = In;
+    std::uint8_t* const out = Out;
+    const std::uint32_t twice = Flags >> I << 1 & 2; // 2 for a match, 0 for a literal
+    const std::uint32_t w = Load32(in);
+    const std::uint32_t offset = w & RingMask;
+    // 0 - 2 shifted right by 27 is 0x1F, 0 stays 0.
+    const std::uint32_t length = (w >> 11) & ((0u - twice) >> 27);
+    const std::uint8_t trailing = in[twice];
+    const std::uint8_t* const history = out - RingSize;
+    if (offset + length <= RingSize) [[likely]] {
+        Copy32(out, history + offset);
+    } else {
+        // The run passes ring position 2047 of the oldest byte.
+        for (std::uint32_t k = 0; k < length; ++k)
+            out[k] = history[(offset + k) & RingMask];
+    }
+    out[length] = trailing;
+    Out = out + length + 1;
+    In = in + 1 + twice;
 }
 
 // Decodes one whole group (flag byte at In) at Out, with T >= 2048 bytes
 // produced before it, so that its history is the 2048 bytes before Out.
 // The caller makes sure that GroupInput bytes are readable at In, that the
 // group cannot pass the output limit (T + GroupOutput <= UnpackedSize), and
-// that GroupOutput bytes are writable at Out.
+// that GroupOutput bytes are readable and writable at Out. Unrolled, so that
+// each token's flag bit is a constant shift.
 inline void DecodeGroupFast(const std::uint8_t*& In, std::uint8_t*& Out) {
-    const std::uint8_t* in = In;
-    std::uint8_t* out = Out;
-    unsigned flags = *in++;
-    if (flags == 0) {
-        // Eight literals.
-        std::memcpy(out, in, 8);
-        In = in + 8;
-        Out = out + 8;
-        return;
-    }
-    for (int i = 0; i < 8; ++i, flags >>= 1) {
-        // Without a branch on the token kind: a literal is taken as a match
-        // of length 0 at offset 0 whose trailing byte is its own byte.
-        const std::uint32_t w = Load32(in);
-        const std::uint32_t isMatch = flags & 1;
-        const std::uint32_t mask = 0u - isMatch;
-        const std::uint32_t offset = w & RingMask & mask;
-        const std::uint32_t length = (w >> 11) & 0x1F & mask;
-        const auto trailing = std::uint8_t(w >> (isMatch << 4));
-        const std::uint8_t* history = out - RingSize;
-        if (offset + length <= RingSize) [[likely]] {
-            Copy32(out, history + offset);
-        } else {
-            // The run passes ring position 2047 of the oldest byte.
-            for (std::uint32_t k = 0; k < length; ++k)
-                out[k] = history[(offset + k) & RingMask];
-        }
-        out[length] = trailing;
-        out += length + 1;
-        in += 1 + 2 * isMatch;
-    }
-    In = in;
-    Out = out;
+    const unsigned flags = *In++;
+    DecodeTokenFast<0>(flags, In, Out);
+    DecodeTokenFast<1>(flags, In, Out);
+    DecodeTokenFast<2>(flags, In, Out);
+    DecodeTokenFast<3>(flags, In, Out);
+    DecodeTokenFast<4>(flags, In, Out);
+    DecodeTokenFast<5>(flags, In, Out);
+    DecodeTokenFast<6>(flags, In, Out);
+    DecodeTokenFast<7>(flags, In, Out);
 }
 
 // Decodes one token exactly, with every rule of the limit. Token holds the

@@ -4,6 +4,12 @@
 #include "EntryPath.h"
 #include "SprReader.h"
 
+TSprMethod PackedMethod(const char* Signature) {
+    if (std::string_view(Signature) == SprSlzxMethod)
+        return {TSprMethodKind::Slzx, {}};
+    return {TSprMethodKind::Unknown, Signature};
+}
+
 std::string MethodName(const TSprMethod& Method) {
     switch (Method.Kind) {
     case TSprMethodKind::Stored:
@@ -19,6 +25,19 @@ std::string MethodName(const TSprMethod& Method) {
 TSprEntryCheck UnknownMethodDamage(const TSprMethod& Method) {
     return {TSprDamage::UnknownMethod,
             "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(Method.Signature)};
+}
+
+TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size) {
+    return {TSprDamage::StreamTooShort, "gepackte Daten enden nach " + std::to_string(Produced) +
+                                            " von " + std::to_string(Size) + " Bytes"};
+}
+
+TSprEntryCheck StoredPastEndDamage() {
+    return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
+}
+
+TSprEntryCheck PackedPastEndDamage() {
+    return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
 }
 
 TSprEntry TSprReader::Entry(int Index) {
@@ -120,9 +139,7 @@ TSprMethod TSprReader::GetMethod(int Index) {
     char signature[5] = {};
     FStream->Seek(file.MethodOffset());
     FStream->Read(signature, 4);
-    if (std::string_view(signature) == SprSlzxMethod)
-        return {TSprMethodKind::Slzx, {}};
-    return {TSprMethodKind::Unknown, signature};
+    return PackedMethod(signature);
 }
 
 TSprEntryCheck TSprReader::CheckEntry(int Index) {
@@ -138,13 +155,13 @@ TSprEntryCheck TSprReader::JudgeData(int Index, const TSprMethod& Method) const 
     switch (Method.Kind) {
     case TSprMethodKind::Stored:
         if (std::uint64_t(file.DataOffset()) + file.UnpackedSize() > FArchiveSize)
-            return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
+            return StoredPastEndDamage();
         break;
     case TSprMethodKind::Unknown:
         return UnknownMethodDamage(Method);
     case TSprMethodKind::Slzx:
         if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize)
-            return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
+            return PackedPastEndDamage();
         break;
     }
     return {};

@@ -51,11 +51,18 @@ struct TSprMethod {
     // first zero (Windows-1252).
     std::string Signature;
 };
+// A packed entry's method, by its four signature bytes and a zero after them.
+TSprMethod PackedMethod(const char* Signature);
 // The method as people read it: "gespeichert", "SLZX", the unknown
 // signature decoded, or "unbekannt" when it is empty.
 std::string MethodName(const TSprMethod& Method);
 // An entry packed with a method other than SLZX.
 TSprEntryCheck UnknownMethodDamage(const TSprMethod& Method);
+// A packed stream that gave only Produced of the entry's Size bytes.
+TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size);
+// Stored or packed data that reach past the end of the archive file.
+TSprEntryCheck StoredPastEndDamage();
+TSprEntryCheck PackedPastEndDamage();
 
 // One entry, everything the program shows of it.
 struct TSprEntry {

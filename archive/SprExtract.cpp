@@ -36,6 +36,27 @@ std::string SkipReasonText(TSprSkipReason Reason) {
     return {};
 }
 
+std::uint32_t TSprReader::ReadableSize(int Index) {
+    const TSprFileRecord& file = Record(Index);
+    if (file.IsStored())
+        return FArchiveSize > file.DataOffset()
+                   ? std::uint32_t(std::min<std::uint64_t>(file.UnpackedSize(),
+                                                           FArchiveSize - file.DataOffset()))
+                   : 0;
+    const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
+    if (GetMethod(Index).Kind != TSprMethodKind::Slzx ||
+        streamStart + file.PackedSize() > FArchiveSize)
+        return 0;
+    std::uint64_t at = streamStart;
+    return SlzxMeasure(
+        [&](std::uint8_t* Buffer, std::size_t Count) {
+            const std::size_t got = FStream->ReadAt(at, Buffer, Count);
+            at += got;
+            return got;
+        },
+        file.PackedSize(), file.UnpackedSize());
+}
+
 TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::uint32_t Limit) {
     // A record the archive does not hold names no data.
     if (RecordMissing(Index))
@@ -97,9 +118,7 @@ TSprEntryResult TSprReader::ReadContent(int Index, const TSprMethod& Method,
         },
         file.PackedSize(), Sink, wanted);
     if (result.Produced < wanted)
-        result.Damage = {TSprDamage::StreamTooShort,
-                         "gepackte Daten enden nach " + std::to_string(result.Produced) + " von " +
-                             std::to_string(file.UnpackedSize()) + " Bytes"};
+        result.Damage = StreamTooShortDamage(result.Produced, file.UnpackedSize());
     return result;
 }
 

@@ -137,13 +137,28 @@ class TSprReader {
     // read, and EArchiveError when packed data lie past its end.
     TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink,
                               std::uint32_t Limit = UINT32_MAX);
+    // How many bytes ReadEntry passes to its sink for the entry, found
+    // without unpacking it (a packed stream's tokens are counted, not
+    // decoded): its size, or less for stored data past the archive's end
+    // or a packed stream that ends early; 0 for an unknown method or packed
+    // data past the archive's end.
+    std::uint32_t ReadableSize(int Index);
 
     TSprProgressEvent OnProgress;
+
+    // Reads up to Count bytes of the archive file at Position (fewer only at
+    // its end) without moving the reader's stream: several threads may read
+    // at once while the archive stays open.
+    std::size_t ReadArchiveAt(std::uint64_t Position, void* Buffer, std::size_t Count) const {
+        return FStream->ReadAt(Position, Buffer, Count);
+    }
 
     const TDiskName& FileName() const { return FFileName; }
     TSprHeaderValues HeaderValues() const;
     const TSprFileRecord& FileRecord(int Index) const { return Record(Index); }
     std::uint64_t ArchiveSize() const { return FArchiveSize; }
+    // The open archive file, so that nothing written replaces it.
+    const TFileIdentity& ArchiveIdentity() const { return FArchiveIdentity; }
 
     // The runs of a name between separators that matter for a path: the
     // longest, the one it starts with and the one it ends with.

@@ -1,5 +1,13 @@
 // SLZX decoding speed, whole-buffer and streaming, beside zlib's inflate,
-// LZ4 and memcpy of the same content. Throughput counts output bytes.
+// LZ4 (whole and streaming in 64 KiB blocks) and memcpy of the same content.
+// Throughput counts output bytes.
+//
+//   slzx_bench [benchmark options]      the benchmarks below
+//   slzx_bench --repeat N DECODER SET   only decodes SET (text, tokens) N times
+//                                       with DECODER (slzx, slzx-stream, lz4,
+//                                       lz4-stream), for timing whole processes
+//                                       in pairs; every decoder prepares the
+//                                       same data, so the set-up cancels out
 #include "Slzx.h"
 #include "SlzxEncoder.h"
 
@@ -114,6 +122,9 @@ TBytes RandomTokens(std::size_t Tokens) {
 
 struct TDataSet {
     TBytes Content, Slzx, Zlib, Lz4;
+    // LZ4 blocks of PieceSize content bytes, each packed against the ones
+    // before it (64 KiB of history), as LZ4's own streaming does.
+    std::vector<TBytes> Lz4Blocks;
 };
 
 void PackOthers(TDataSet& Set) {
@@ -131,6 +142,20 @@ void PackOthers(TDataSet& Set) {
     if (lz4Size <= 0)
         Fail("LZ4_compress_default");
     Set.Lz4.resize(std::size_t(lz4Size));
+
+    LZ4_stream_t* stream = LZ4_createStream();
+    for (std::size_t at = 0; at < Set.Content.size(); at += PieceSize) {
+        const int size = int(std::min(PieceSize, Set.Content.size() - at));
+        TBytes block(std::size_t(LZ4_compressBound(size)));
+        const int packed = LZ4_compress_fast_continue(
+            stream, reinterpret_cast<const char*>(Set.Content.data() + at),
+            reinterpret_cast<char*>(block.data()), size, int(block.size()), 1);
+        if (packed <= 0)
+            Fail("LZ4_compress_fast_continue");
+        block.resize(std::size_t(packed));
+        Set.Lz4Blocks.push_back(std::move(block));
+    }
+    LZ4_freeStream(stream);
 }
 
 const TDataSet& Text() {
@@ -163,102 +188,160 @@ const TDataSet& Tokens() {
     return set;
 }
 
-void Report(benchmark::State& State, const TDataSet& Set, std::size_t Packed) {
-    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(Set.Content.size()));
-    State.counters["ratio"] = double(Packed) / double(Set.Content.size());
+// The decoders, each writing the whole content to Out (Content.size() + 8
+// bytes). The streaming ones hand their pieces to a copy into Out, the
+// least that a caller of a streaming decoder does with them.
+
+void DecodeSlzx(const TDataSet& Set, TBytes& Out) {
+    const std::uint32_t n = SlzxDecompress(Set.Slzx.data(), std::uint32_t(Set.Slzx.size()),
+                                           Out.data(), std::uint32_t(Set.Content.size()));
+    benchmark::DoNotOptimize(n);
 }
 
-void BM_SlzxDecompress(benchmark::State& State, const TDataSet& (*Data)()) {
-    const TDataSet& set = Data();
+void DecodeSlzxStream(const TDataSet& Set, TBytes& Out) {
+    std::size_t readAt = 0, writeAt = 0;
+    const auto read = [&](std::uint8_t* Buffer, std::size_t Count) {
+        const std::size_t n = std::min({Count, PieceSize, Set.Slzx.size() - readAt});
+        std::memcpy(Buffer, Set.Slzx.data() + readAt, n);
+        readAt += n;
+        return n;
+    };
+    const auto write = [&](const std::uint8_t* Bytes, std::size_t Count) {
+        std::memcpy(Out.data() + writeAt, Bytes, Count);
+        writeAt += Count;
+    };
+    const std::uint32_t n = SlzxDecompressStream(read, std::uint32_t(Set.Slzx.size()), write,
+                                                 std::uint32_t(Set.Content.size()));
+    benchmark::DoNotOptimize(n);
+}
+
+void DecodeZlib(const TDataSet& Set, TBytes& Out) {
+    uLongf size = uLongf(Out.size());
+    if (uncompress(Out.data(), &size, Set.Zlib.data(), uLong(Set.Zlib.size())) != Z_OK)
+        Fail("uncompress");
+}
+
+void DecodeLz4(const TDataSet& Set, TBytes& Out) {
+    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(Set.Lz4.data()),
+                                      reinterpret_cast<char*>(Out.data()), int(Set.Lz4.size()),
+                                      int(Set.Content.size()));
+    if (n != int(Set.Content.size()))
+        Fail("LZ4_decompress_safe");
+}
+
+// Two block buffers in turn, each block decoded against the one before, the
+// way LZ4's streaming examples decode with 64 KiB of history.
+void DecodeLz4Stream(const TDataSet& Set, TBytes& Out) {
+    static char blocks[2][PieceSize];
+    LZ4_streamDecode_t state;
+    LZ4_setStreamDecode(&state, nullptr, 0);
+    std::size_t writeAt = 0;
+    int which = 0;
+    for (const TBytes& block : Set.Lz4Blocks) {
+        const int n =
+            LZ4_decompress_safe_continue(&state, reinterpret_cast<const char*>(block.data()),
+                                         blocks[which], int(block.size()), int(PieceSize));
+        if (n <= 0)
+            Fail("LZ4_decompress_safe_continue");
+        std::memcpy(Out.data() + writeAt, blocks[which], std::size_t(n));
+        writeAt += std::size_t(n);
+        which ^= 1;
+    }
+}
+
+void CopyContent(const TDataSet& Set, TBytes& Out) {
+    std::memcpy(Out.data(), Set.Content.data(), Set.Content.size());
+}
+
+using TDecodeFn = void (*)(const TDataSet&, TBytes&);
+
+std::size_t Total(const std::vector<TBytes>& Blocks) {
+    std::size_t sum = 0;
+    for (const TBytes& b : Blocks)
+        sum += b.size();
+    return sum;
+}
+
+struct TDecoder {
+    const char* Name;      // for --repeat
+    const char* Benchmark; // the benchmark's name
+    TDecodeFn Decode;
+    std::size_t (*Packed)(const TDataSet&);
+};
+
+const TDecoder Decoders[] = {
+    {"slzx", "BM_SlzxDecompress", DecodeSlzx, [](const TDataSet& S) { return S.Slzx.size(); }},
+    {"slzx-stream", "BM_SlzxDecompressStream", DecodeSlzxStream,
+     [](const TDataSet& S) { return S.Slzx.size(); }},
+    {"zlib", "BM_ZlibInflate", DecodeZlib, [](const TDataSet& S) { return S.Zlib.size(); }},
+    {"lz4", "BM_Lz4Decompress", DecodeLz4, [](const TDataSet& S) { return S.Lz4.size(); }},
+    {"lz4-stream", "BM_Lz4DecompressStream", DecodeLz4Stream,
+     [](const TDataSet& S) { return Total(S.Lz4Blocks); }},
+    {"memcpy", "BM_Memcpy", CopyContent, [](const TDataSet& S) { return S.Content.size(); }},
+};
+
+struct TSet {
+    const char* Name;
+    const TDataSet& (*Data)();
+};
+
+const TSet Sets[] = {{"text", Text}, {"tokens", Tokens}};
+
+void Check(const TDataSet& Set, const TBytes& Out) {
+    if (!std::equal(Set.Content.begin(), Set.Content.end(), Out.begin()))
+        Fail("a decoder gave other bytes");
+}
+
+void Run(benchmark::State& State, const TSet& Set, const TDecoder& Decoder) {
+    const TDataSet& set = Set.Data();
     TBytes out(set.Content.size() + 8);
     for (auto _ : State) {
-        const std::uint32_t n = SlzxDecompress(set.Slzx.data(), std::uint32_t(set.Slzx.size()),
-                                               out.data(), std::uint32_t(set.Content.size()));
-        benchmark::DoNotOptimize(n);
+        Decoder.Decode(set, out);
         benchmark::ClobberMemory();
     }
-    if (!std::equal(set.Content.begin(), set.Content.end(), out.begin()))
-        Fail("SlzxDecompress gave other bytes");
-    Report(State, set, set.Slzx.size());
+    Check(set, out);
+    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(set.Content.size()));
+    State.counters["ratio"] = double(Decoder.Packed(set)) / double(set.Content.size());
 }
 
-void BM_SlzxDecompressStream(benchmark::State& State, const TDataSet& (*Data)()) {
-    const TDataSet& set = Data();
-    TBytes out(set.Content.size());
-    for (auto _ : State) {
-        std::size_t readAt = 0, writeAt = 0;
-        const auto read = [&](std::uint8_t* Buffer, std::size_t Count) {
-            const std::size_t n = std::min({Count, PieceSize, set.Slzx.size() - readAt});
-            std::memcpy(Buffer, set.Slzx.data() + readAt, n);
-            readAt += n;
-            return n;
-        };
-        const auto write = [&](const std::uint8_t* Bytes, std::size_t Count) {
-            std::memcpy(out.data() + writeAt, Bytes, Count);
-            writeAt += Count;
-        };
-        const std::uint32_t n = SlzxDecompressStream(read, std::uint32_t(set.Slzx.size()), write,
-                                                     std::uint32_t(set.Content.size()));
-        benchmark::DoNotOptimize(n);
+int Repeat(const char* Count, const char* DecoderName, const char* SetName) {
+    const long count = std::strtol(Count, nullptr, 10);
+    const TDecoder* decoder = nullptr;
+    for (const TDecoder& d : Decoders)
+        if (std::strcmp(d.Name, DecoderName) == 0)
+            decoder = &d;
+    const TSet* set = nullptr;
+    for (const TSet& s : Sets)
+        if (std::strcmp(s.Name, SetName) == 0)
+            set = &s;
+    if (count < 1 || !decoder || !set)
+        Fail(
+            "usage: slzx_bench --repeat N slzx|slzx-stream|zlib|lz4|lz4-stream|memcpy text|tokens");
+    const TDataSet& data = set->Data();
+    TBytes out(data.Content.size() + 8);
+    for (long i = 0; i < count; ++i) {
+        decoder->Decode(data, out);
         benchmark::ClobberMemory();
     }
-    if (out != set.Content)
-        Fail("SlzxDecompressStream gave other bytes");
-    Report(State, set, set.Slzx.size());
-}
-
-void BM_ZlibInflate(benchmark::State& State, const TDataSet& (*Data)()) {
-    const TDataSet& set = Data();
-    TBytes out(set.Content.size());
-    for (auto _ : State) {
-        uLongf size = uLongf(out.size());
-        if (uncompress(out.data(), &size, set.Zlib.data(), uLong(set.Zlib.size())) != Z_OK)
-            Fail("uncompress");
-        benchmark::ClobberMemory();
-    }
-    if (out != set.Content)
-        Fail("zlib gave other bytes");
-    Report(State, set, set.Zlib.size());
-}
-
-void BM_Lz4Decompress(benchmark::State& State, const TDataSet& (*Data)()) {
-    const TDataSet& set = Data();
-    TBytes out(set.Content.size());
-    for (auto _ : State) {
-        const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(set.Lz4.data()),
-                                          reinterpret_cast<char*>(out.data()), int(set.Lz4.size()),
-                                          int(out.size()));
-        if (n != int(out.size()))
-            Fail("LZ4_decompress_safe");
-        benchmark::ClobberMemory();
-    }
-    if (out != set.Content)
-        Fail("LZ4 gave other bytes");
-    Report(State, set, set.Lz4.size());
-}
-
-void BM_Memcpy(benchmark::State& State, const TDataSet& (*Data)()) {
-    const TDataSet& set = Data();
-    TBytes out(set.Content.size());
-    for (auto _ : State) {
-        std::memcpy(out.data(), set.Content.data(), out.size());
-        benchmark::ClobberMemory();
-    }
-    Report(State, set, set.Content.size());
+    Check(data, out);
+    return 0;
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_SlzxDecompress, text, Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SlzxDecompressStream, text, Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZlibInflate, text, Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lz4Decompress, text, Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Memcpy, text, Text)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_CAPTURE(BM_SlzxDecompress, tokens, Tokens)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SlzxDecompressStream, tokens, Tokens)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZlibInflate, tokens, Tokens)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lz4Decompress, tokens, Tokens)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Memcpy, tokens, Tokens)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--repeat") == 0)
+        return Repeat(argv[2], argv[3], argv[4]);
+    for (const TSet& set : Sets)
+        for (const TDecoder& decoder : Decoders)
+            benchmark::RegisterBenchmark(
+                (std::string(decoder.Benchmark) + "/" + set.Name).c_str(),
+                [&set, &decoder](benchmark::State& State) { Run(State, set, decoder); })
+                ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -32,23 +32,18 @@ timed() {
     echo $(((end - start) / 1000000))
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$(dirname "$0")/pairs.sh"
 
 for case in empty full; do
-    cli_times=() tar_times=() ratios=()
+    a_times=() b_times=()
     for ((i = 0; i < runs; i++)); do
-        c=$(timed "$case" "$build/kelvatar-cli" extract -C "$work/out" "$work/bench.spr")
+        a_times+=("$(timed "$case" "$build/kelvatar-cli" extract -C "$work/out" "$work/bench.spr")")
         if ((i == 0)); then
             diff -r "$work/tree" "$work/out" >/dev/null || { echo "Inhalt weicht ab" >&2; exit 1; }
         fi
-        t=$(timed "$case" tar -xf "$work/bench.tar" -C "$work/out")
-        cli_times+=("$c") tar_times+=("$t")
-        ratios+=("$(awk -v c="$c" -v t="$t" 'BEGIN { printf "%.3f", c / t }')")
+        b_times+=("$(timed "$case" tar -xf "$work/bench.tar" -C "$work/out")")
     done
     label=$([[ $case == empty ]] && echo "leerer Ordner" || echo "Ordner mit den Dateien")
     printf '%s (%d Paare):\n' "$label" "$runs"
-    printf '  kelvatar-cli extract: %s ms (Median)\n' "$(printf '%s\n' "${cli_times[@]}" | median)"
-    printf '  tar -xf:              %s ms (Median)\n' "$(printf '%s\n' "${tar_times[@]}" | median)"
-    printf '  Verhältnis cli/tar:   %s (Median der Paare; alle: %s)\n' \
-        "$(printf '%s\n' "${ratios[@]}" | median)" "${ratios[*]}"
+    pair_summary "kelvatar-cli extract" "tar -xf"
 done

@@ -22,3 +22,7 @@ int RunInfo(const TArgs& Args);
 int RunCat(const TArgs& Args);
 int RunExtract(const TArgs& Args);
 int RunTest(const TArgs& Args);
+#ifndef _WIN32
+int RunMount(const TArgs& Args);
+int RunConvert(const TArgs& Args);
+#endif

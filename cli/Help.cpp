@@ -21,6 +21,10 @@ const char* const ProgramText =
     "  cat      Inhalt eines Eintrags auf die Standardausgabe schreiben\n"
     "  extract  Einträge unter einem Ordner entpacken\n"
     "  test     Einträge im Speicher entpacken und beschädigte nennen\n"
+#ifndef _WIN32
+    "  mount    Archiv als Ordner einhängen, nur zum Lesen (FUSE)\n"
+    "  convert  Einträge als tar-, komprimiertes tar- oder zip-Archiv schreiben\n"
+#endif
     "  help     Hilfe zu einem Befehl zeigen (kelvatar-cli help BEFEHL)\n"
     "\n"
     "Muster wählen Einträge nach ihrem Pfad, wie list ihn zeigt (/ zwischen den Ordnern):\n"
@@ -83,6 +87,33 @@ const TVerbHelp Verbs[] = {
      "Entpackt jeden Eintrag, oder die von MUSTER gewählten, im Speicher, nennt\n"
      "jeden beschädigten mit Nummer, Pfad und Grund und zählt sie in der letzten\n"
      "Zeile. Beschädigte Einträge ergeben den Rückgabewert 1.\n"},
+#ifndef _WIN32
+    {"mount", "kelvatar-cli mount [-f] [--cache MIB] [--] ARCHIV ORDNER",
+     "Hängt das Archiv unter ORDNER ein, nur zum Lesen: seine Ordner und Dateien\n"
+     "mit den Namen, unter denen extract sie schreibt; was extract überspringt,\n"
+     "fehlt (Warnung beim Einhängen). Jede Datei lässt sich an jeder Stelle lesen,\n"
+     "auch von mehreren Programmen zugleich; Größen wie im Archiv, als Zeit die\n"
+     "der Archivdatei. Wo ein beschädigter Eintrag nicht weiter gelesen werden\n"
+     "kann, schlägt das Lesen mit einem Ein-/Ausgabefehler fehl; der Grund steht im\n"
+     "Systemprotokoll (mit -f auf der Fehlerausgabe).\n"
+     "\n"
+     "  -f, --foreground  im Vordergrund bleiben; Strg+C hängt aus\n"
+     "  --cache MIB       Speicher für Wiederaufsetzpunkte gepackter Einträge\n"
+     "                    (Vorgabe 48 MiB, genug für 1,3 GiB entpackter Inhalte)\n"
+     "\n"
+     "Ohne -f kehrt der Befehl zurück, sobald der Ordner eingehängt ist.\n"
+     "Aushängen: fusermount3 -u ORDNER.\n"},
+    {"convert", "kelvatar-cli convert [--format FORMAT] [-q] [--] ARCHIV ZIEL [MUSTER...]",
+     "Schreibt alle Einträge, oder die von MUSTER gewählten, mit ihren Ordnern in\n"
+     "ein Archiv eines verbreiteten Formats, das die Endung von ZIEL bestimmt:\n"
+     ".tar (pax, Namen in UTF-8), .tar.gz oder .tgz, .tar.xz, .tar.zst, .zip.\n"
+     "ZIEL - schreibt auf die Standardausgabe und braucht --format. Namen,\n"
+     "übersprungene Einträge, Warnungen und Rückgabewerte wie bei extract; als\n"
+     "Zeit jeder Datei die der Archivdatei. Nichts wird zwischengespeichert.\n"
+     "\n"
+     "  --format FORMAT  tar, tar.gz, tar.xz, tar.zst oder zip, statt der Endung\n"
+     "  -q, --quiet      nur Fehler melden\n"},
+#endif
 };
 
 const TVerbHelp* FindVerb(const std::string& Verb) {

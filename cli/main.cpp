@@ -30,10 +30,16 @@ int Run(const TArgs& Args) {
             throw EUsageError{"unbekannter Befehl: " + topic};
         return ExitOk;
     }
+    // clang-format off
     const std::map<std::string, int (*)(const TArgs&)> verbs = {
         {"list", RunList},       {"info", RunInfo}, {"cat", RunCat},
         {"extract", RunExtract}, {"test", RunTest},
+#ifndef _WIN32
+        // The Windows build has neither FUSE nor libarchive.
+        {"mount", RunMount},     {"convert", RunConvert},
+#endif
     };
+    // clang-format on
     const auto verb = verbs.find(first);
     if (verb == verbs.end())
         throw EUsageError{"unbekannter Befehl: " + first};

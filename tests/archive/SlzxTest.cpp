@@ -518,6 +518,88 @@ TEST(SlzxRandom, StreamMatchesDecompress) {
     }
 }
 
+// Counting the tokens gives what decoding hands on, whatever the stream and
+// the limit, also where the stream cuts a token short.
+TEST(SlzxRandom, MeasureCountsWhatDecodingGives) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 300; ++round) {
+        const TBytes packed = RandomTokens(rng, rng() % 30000);
+        const auto packedSize = std::uint32_t(rng() % (packed.size() + 1));
+        const std::uint32_t produced =
+            DecodeCut(SlzxDecompress, packed, packedSize, BigEnough).Result;
+        for (const std::uint32_t size :
+             {0u, produced / 3, produced, produced + 1, produced + 999}) {
+            std::size_t at = 0;
+            const std::uint32_t measured = SlzxMeasure(
+                [&](std::uint8_t* Buffer, std::size_t Count) {
+                    const std::size_t n = std::min<std::size_t>({Count, packedSize - at, 1000});
+                    std::copy_n(packed.begin() + std::ptrdiff_t(at), n, Buffer);
+                    at += n;
+                    return n;
+                },
+                packedSize, size);
+            ASSERT_EQ(measured,
+                      std::min(size, DecodeCut(SlzxDecompress, packed, packedSize, size).Result))
+                << "round " << round << " size " << size;
+        }
+    }
+}
+
+// Decoding that starts from any restart point that a first pass told of,
+// and stops anywhere, gives the bytes of one plain decoding from there on.
+TEST(SlzxRandom, RestartPointsGoOnAsTheWholeDecoding) {
+    std::mt19937 rng(1312);
+    for (int round = 0; round < 40; ++round) {
+        const TBytes packed = RandomTokens(rng, 60000 + rng() % 60000);
+        const auto packedSize = std::uint32_t(packed.size() - rng() % 100);
+        const TDecoded whole = DecodeCut(SlzxDecompress, packed, packedSize, BigEnough);
+        const std::uint32_t size = round % 3 ? whole.Result : whole.Result / 2;
+        const auto reader = [&](std::uint64_t From) {
+            return
+                [&packed, packedSize, at = From](std::uint8_t* Buffer, std::size_t Count) mutable {
+                    const std::size_t n = std::min<std::size_t>(Count, packedSize - at);
+                    std::copy_n(packed.begin() + std::ptrdiff_t(at), n, Buffer);
+                    at += n;
+                    return n;
+                };
+        };
+        // The first pass, stopped now and then as a read would stop.
+        std::vector<TSlzxRestart> points;
+        const TSlzxRestartFn keep = [&](const TSlzxRestart& Point) { points.push_back(Point); };
+        TBytes first;
+        const auto append = [&](const std::uint8_t* Data, std::size_t Count) {
+            first.insert(first.end(), Data, Data + Count);
+        };
+        std::uint64_t reached =
+            SlzxDecompressFrom(nullptr, reader(0), packedSize, append, size, size / 3, keep);
+        while (!points.empty() && reached < size && points.back().Produced == reached)
+            reached = SlzxDecompressFrom(&points.back(), reader(points.back().Packed), packedSize,
+                                         append, size, reached + rng() % 200000, keep);
+        ASSERT_EQ(reached, std::min(size, whole.Result)) << "round " << round;
+        ASSERT_TRUE(std::equal(first.begin(), first.end(), whole.Output.begin()));
+        ASSERT_GE(points.size(), std::size_t(size / 70000)) << "round " << round;
+        for (const TSlzxRestart& point : points) {
+            ASSERT_GE(point.Produced, 2048u);
+            TBytes out;
+            const std::uint64_t stop = point.Produced + rng() % 100000;
+            const std::uint64_t end = SlzxDecompressFrom(
+                &point, reader(point.Packed), packedSize,
+                [&](const std::uint8_t* Data, std::size_t Count) {
+                    out.insert(out.end(), Data, Data + Count);
+                },
+                size, stop, nullptr);
+            ASSERT_EQ(end, point.Produced + out.size());
+            ASSERT_GE(end, std::min<std::uint64_t>(stop, size));
+            ASSERT_LE(end, std::min<std::uint64_t>(stop + 255, size));
+            ASSERT_TRUE(std::equal(out.begin(), out.end(),
+                                   whole.Output.begin() + std::ptrdiff_t(point.Produced)))
+                << "round " << round << " from " << point.Produced;
+            ASSERT_TRUE(std::equal(point.History.begin(), point.History.end(),
+                                   whole.Output.begin() + std::ptrdiff_t(point.Produced - 2048)));
+        }
+    }
+}
+
 TEST(SlzxStream, ReadEndingEarlyIsTheEndOfTheStream) {
     std::mt19937 rng(99);
     const TBytes packed = RandomTokens(rng, 30000);
