@@ -40,10 +40,3 @@ std::string ShownFolder(const TSprReader& Reader, int Index) {
     path.resize(slash == std::string::npos ? 0 : slash);
     return path;
 }
-
-std::string MethodName(TSprReader& Reader, int Index) {
-    const TSprMethod method = Reader.GetMethod(Index);
-    if (method.Kind != TSprMethodKind::Unknown)
-        return ::MethodName(method);
-    return method.Signature.empty() ? "unbekannt" : method.Signature;
-}

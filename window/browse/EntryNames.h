@@ -31,8 +31,3 @@ std::string ShownName(const TSprReader& Reader, int Index);
 // The directory part as the list's folder column shows it: the path before its
 // last backslash (shortened when too long), empty for an entry at the top.
 std::string ShownFolder(const TSprReader& Reader, int Index);
-
-// The packing method as the window shows it: "gespeichert", "SLZX", or the
-// signature of a method the reader does not know (Windows-1252), "unbekannt"
-// when it has none.
-std::string MethodName(TSprReader& Reader, int Index);
