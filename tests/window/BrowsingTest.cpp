@@ -398,7 +398,7 @@ TEST_F(Browsing, ARecentEntryWhoseFileHasGoneStaysInTheList) {
     EXPECT_EQ(RecentEntries(), QStringList({other, gone}));
 }
 
-TEST(GetNamePart, TakesWhatFollowsTheLastBackslash) {
+TEST(ArchivePathNamePart, TakesWhatFollowsTheLastBackslash) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"gfx\\menu\\start.png", "start.png"},
         {"a\\b", "b"},
@@ -409,7 +409,7 @@ TEST(GetNamePart, TakesWhatFollowsTheLastBackslash) {
         {"a/b", "a/b"},
     };
     for (const auto& [path, name] : cases)
-        EXPECT_EQ(GetNamePart(path), name) << path;
+        EXPECT_EQ(TArchivePath(path).NamePart().Bytes(), name) << path;
 }
 
 } // namespace

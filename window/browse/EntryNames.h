@@ -14,10 +14,6 @@ class TSprReader;
 QString Decoded(std::string_view Bytes);
 QString Decoded(const TArchivePath& Path);
 
-// The characters after the last backslash of Path; all of Path when it holds
-// none, empty when it ends with one.
-std::string GetNamePart(std::string_view Path);
-
 // An entry's name part in up to two pieces (Windows-1252), taken from its
 // name and suffix without composing its path.
 struct TEntryName {
