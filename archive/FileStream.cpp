@@ -56,10 +56,18 @@ int OpenForReading(const std::string& FileName, TNoFile& Refused) {
     }
     return handle;
 }
+// The offset travels with the call, not in the handle's file pointer, so that
+// threads reading one handle at once do not move each other's reads.
 long long PositionedRead(int Handle, void* Buffer, std::size_t Count, std::uint64_t Position) {
-    if (_lseeki64(Handle, static_cast<__int64>(Position), SEEK_SET) < 0)
-        return -1;
-    return _read(Handle, Buffer, static_cast<unsigned>(std::min<std::size_t>(Count, INT_MAX)));
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(Position);
+    at.OffsetHigh = static_cast<DWORD>(Position >> 32);
+    DWORD got = 0;
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(Handle));
+    if (!ReadFile(file, Buffer, static_cast<DWORD>(std::min<std::size_t>(Count, INT_MAX)), &got,
+                  &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return got;
 }
 long long WriteSome(int Handle, const void* Buffer, std::size_t Count) {
     return _write(Handle, Buffer, static_cast<unsigned>(std::min<std::size_t>(Count, INT_MAX)));
@@ -208,7 +216,7 @@ void TFileStream::Seek(std::uint64_t Position) {
     FPosition = Position;
 }
 
-std::size_t TFileStream::ReadAt(std::uint64_t Position, void* Buffer, std::size_t Count) {
+std::size_t TFileStream::ReadAt(std::uint64_t Position, void* Buffer, std::size_t Count) const {
     std::size_t done = 0;
     while (done < Count) {
         const long long got = PositionedRead(FHandle, static_cast<char*>(Buffer) + done,

@@ -88,10 +88,14 @@ class TFileStream {
     // EWriteError. The destructor closes quietly.
     void Close();
 
+    // Reads up to Count bytes at Position, fewer only at the end of the file,
+    // without touching the stream's position or read-ahead window: several
+    // threads may call it at once on one stream. A failing read of the
+    // system is EReadError.
+    std::size_t ReadAt(std::uint64_t Position, void* Buffer, std::size_t Count) const;
+
   private:
     explicit TFileStream(int Handle);
-    // Reads at Position without moving anything but our own position.
-    std::size_t ReadAt(std::uint64_t Position, void* Buffer, std::size_t Count);
 
     int FHandle = -1;
     std::uint64_t FPosition = 0;

@@ -1,4 +1,5 @@
-// The entry view of TSprReader, and how methods read.
+// The entries of TSprReader as the program shows and judges them, and how
+// methods read.
 #include "Cp1252.h"
 #include "EntryPath.h"
 #include "SprReader.h"
@@ -26,7 +27,7 @@ TSprEntry TSprReader::Entry(int Index) {
     entry.Dir = EntryDir(Index);
     entry.Size = GetFileSize(Index);
     entry.PackedSize = GetPackedSize(Index);
-    entry.DataOffset = FFiles[std::size_t(Index)].DataOffset();
+    entry.DataOffset = Record(Index).DataOffset();
     entry.Check = CheckPath(Index);
     if (entry.Missing()) {
         // Its fields are zeros or noise: nothing of it is read.
@@ -77,4 +78,51 @@ TSprLanding TSprReader::Landing(int Index, const TArchivePath& StripPrefix) cons
     if (!relative)
         return {{}, TSprSkipReason::NoFileInFolder};
     return {std::move(*relative), std::nullopt};
+}
+
+TSprMethod TSprReader::GetMethod(int Index) {
+    const TSprFileRecord& file = Record(Index);
+    if (file.IsStored())
+        return {};
+    // Bytes past the archive's end read as zeros.
+    char signature[5] = {};
+    FStream->Seek(file.MethodOffset());
+    FStream->Read(signature, 4);
+    if (std::string_view(signature) == SprSlzxMethod)
+        return {TSprMethodKind::Slzx, {}};
+    return {TSprMethodKind::Unknown, signature};
+}
+
+TSprEntryCheck TSprReader::CheckEntry(int Index) {
+    TSprEntryCheck path = CheckPath(Index);
+    if (path.Damage == TSprDamage::RecordMissing || path.Damage == TSprDamage::PathTooLong)
+        return path;
+    TSprEntryCheck data = JudgeData(Index, GetMethod(Index));
+    return data.Damaged() ? data : path;
+}
+
+TSprEntryCheck TSprReader::JudgeData(int Index, const TSprMethod& Method) const {
+    const TSprFileRecord& file = Record(Index);
+    switch (Method.Kind) {
+    case TSprMethodKind::Stored:
+        if (std::uint64_t(file.DataOffset()) + file.UnpackedSize() > FArchiveSize)
+            return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
+        break;
+    case TSprMethodKind::Unknown:
+        return UnknownMethodDamage(Method);
+    case TSprMethodKind::Slzx:
+        if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize)
+            return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
+        break;
+    }
+    return {};
+}
+
+TSprEntryCheck TSprReader::TestEntry(int Index) {
+    TSprEntryCheck check = CheckEntry(Index);
+    if (check.Damage == TSprDamage::RecordMissing || check.Damage == TSprDamage::PathTooLong ||
+        check.Damage == TSprDamage::DataPastEnd || check.Damage == TSprDamage::UnknownMethod)
+        return check;
+    const TSprEntryResult result = ReadEntry(Index, [](const std::uint8_t*, std::size_t) {});
+    return result.Damage.Damaged() ? result.Damage : check;
 }

@@ -33,7 +33,11 @@ std::string SkipReasonText(TSprSkipReason Reason) {
 }
 
 TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::uint32_t Limit) {
-    const TSprFileRecord& file = FFiles[std::size_t(Index)];
+    // A record the archive does not hold names no data.
+    if (RecordMissing(Index))
+        throw EArchiveError(FFileName, "Eintrag " + std::to_string(Index) +
+                                           " fehlt, die Dateitabelle endet vor ihm");
+    const TSprFileRecord& file = Record(Index);
     const std::uint32_t wanted = std::min(file.UnpackedSize(), Limit);
     TSprEntryResult result;
     if (file.IsStored()) {
@@ -98,6 +102,9 @@ TSprReader::TWritten TSprReader::WriteEntry(int Index, TFileStream& Dest,
 }
 
 TSprEntryCheck TSprReader::ExtractFile(int Index, const TDiskName& DestFileName) {
+    // Nothing is made for a missing record.
+    if (RecordMissing(Index))
+        ReadEntry(Index, {});
     // The destination exists, possibly empty, whatever the entry turns out to be.
     TFileStream dest = CreateDestinationFile(DestFileName.Utf8(), FArchiveIdentity);
     // The name is the user's: only the content is judged.

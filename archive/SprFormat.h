@@ -52,6 +52,10 @@ struct TSprDirRecord {
     std::uint8_t Raw[8];
     std::uint32_t NameIndex() const { return ReadLE32(Raw + 0); }
     std::uint32_t ParentIndex() const { return ReadLE32(Raw + 4); }
+    void SetParentIndex(std::uint32_t Parent) {
+        for (int i = 0; i < 4; ++i)
+            Raw[4 + i] = std::uint8_t(Parent >> (8 * i));
+    }
 };
 static_assert(sizeof(TSprDirRecord) == 8);
 

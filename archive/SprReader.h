@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // What reading one entry's content found.
@@ -37,6 +38,13 @@ struct TSprEntryResult {
 class EArchiveError : public std::runtime_error {
   public:
     EArchiveError(const TDiskName& FileName, const std::string& Reason);
+};
+
+// A file that is no Zarnovik archive at all: its first bytes are neither
+// signature.
+class ENotAnArchive : public std::runtime_error {
+  public:
+    explicit ENotAnArchive(const TDiskName& FileName);
 };
 
 // The header values of the open archive, for display.
@@ -61,7 +69,8 @@ class TSprReader {
     void CloseArchive();
     bool IsOpen() const { return FStream != nullptr; }
 
-    int FileCount() const { return static_cast<int>(FFileCount); }
+    // The entries of the table, missing records included.
+    int FileCount() const { return FEntryCount; }
     TArchivePath GetFilePath(int Index) const;
     std::uint32_t GetFileSize(int Index) const;
     TArchivePath GetPoolString(std::uint32_t Index) const;
@@ -80,7 +89,7 @@ class TSprReader {
     bool PathTooLong(int Index) const;
     // The record lies past the part of the file table the archive holds: it
     // names nothing real (TSprDamage::RecordMissing), without reading it.
-    bool RecordMissing(int Index) const { return std::size_t(Index) >= FWholeRecords; }
+    bool RecordMissing(int Index) const { return std::size_t(Index) >= FFiles.size(); }
     // The entry path, or for a path too long a shortened one: long components
     // cut and the middle left out, each cut marked with "…" (byte 0x85).
     // Empty for a missing record.
@@ -95,9 +104,9 @@ class TSprReader {
 
     // The folder records, with parent loops cut, for building a tree without
     // composing every entry path.
-    std::uint32_t DirCount() const { return FDirCount; }
+    std::uint32_t DirCount() const { return std::uint32_t(FDirs.size()); }
     // SprNoParent for a top folder.
-    std::uint32_t DirParent(std::uint32_t Dir) const { return FDirParents[Dir]; }
+    std::uint32_t DirParent(std::uint32_t Dir) const { return FDirs[Dir].ParentIndex(); }
     TArchivePath DirName(std::uint32_t Dir) const;
     // SprNoParent for an entry whose folder index lies past the table.
     std::uint32_t EntryDir(int Index) const;
@@ -126,31 +135,39 @@ class TSprReader {
 
     const TDiskName& FileName() const { return FFileName; }
     TSprHeaderValues HeaderValues() const;
-    const TSprFileRecord& FileRecord(int Index) const { return FFiles[std::size_t(Index)]; }
+    const TSprFileRecord& FileRecord(int Index) const { return Record(Index); }
     std::uint64_t ArchiveSize() const { return FArchiveSize; }
 
+    // The runs of a name between separators that matter for a path: the
+    // longest, the one it starts with and the one it ends with.
+    struct TRuns {
+        std::uint32_t Longest = 0, Leading = 0, Trailing = 0;
+    };
+
   private:
+    TRuns StringRuns(std::uint32_t Index, std::string_view Text) const;
     struct TWritten {
         std::uint64_t Bytes = 0;
         TSprEntryCheck Damage;
     };
 
+    // Opening (SprReaderTables.cpp): the header, the tables as far as the
+    // file holds them, and what is wrong with them.
     void ReadHeader(const TSprHeaderLayout& Layout);
-    void CheckTables() const;
-    void JudgeTables(const TSprHeaderLayout& Layout);
-    bool PoolCut() const;
-    bool DirTableCut() const;
-    std::size_t DirRecordBytes() const;
-    std::size_t FileRecordBytes() const;
+    void HoldTables(const TSprHeaderLayout& Layout);
     std::jthread LoadTables();
     void IndexStrings();
-    void IndexDirectories();
     std::string_view PoolString(std::uint32_t Index) const;
+    // Folders (SprReaderFolders.cpp): parents, path figures, shown paths.
+    void IndexDirectories();
+    void IndexLongNames();
     std::uint64_t FilePathLength(int Index) const;
-    std::uint64_t LongestFilePart(int Index) const;
+    bool FilePartTooLong(int Index) const;
     TSprEntryCheck CheckPath(int Index) const;
     // What the record's data fields say is wrong, for an entry of Method.
     TSprEntryCheck JudgeData(int Index, const TSprMethod& Method) const;
+    // The entry's record; zeros for a missing one.
+    const TSprFileRecord& Record(int Index) const;
     // Writes the entry's content to Dest and tells OnDamage what reading found
     // or, when that was nothing, PathDamage.
     TWritten WriteEntry(int Index, TFileStream& Dest, const TSprEntryCheck& PathDamage,
@@ -169,23 +186,39 @@ class TSprReader {
     std::uint32_t FDirTableOffset = 0;
     std::uint32_t FDirTableSize = 0;
     std::uint32_t FKeyByte = 0;
+    // The tables as far as the file holds them: records the file does not
+    // supply are missing, never allocated. Folder records keep their parent
+    // link as resolved, loops cut and links past the table made top ones.
     TTableBuffer<std::uint8_t> FPool;
     TTableBuffer<TSprFileRecord> FFiles;
     TTableBuffer<TSprDirRecord> FDirs;
     TSprSignature FSignature{};
 
-    // Worked out once per open so that listing stays linear.
+    // Worked out once per open, a few bytes per folder and per 32 names, so
+    // that memory stays a small multiple of the archive and listing linear.
     std::uint64_t FArchiveSize = 0;
     TFileIdentity FArchiveIdentity;
     std::vector<std::string> FArchiveDamage;
-    std::vector<std::uint32_t> FStringStarts; // pool position of each string
-    std::vector<std::uint32_t> FDirParents;   // parent with loops cut, or SprNoParent
-    std::vector<std::uint64_t> FDirPathLengths;
-    std::vector<std::uint32_t> FDirLongestParts; // longest component of each folder path
-    std::size_t FWholeRecords = 0;               // records the archive really holds
-    struct TSpan {
-        std::uint32_t Start, Length;
+    // Entries, the missing records included; no more than the file could hold.
+    int FEntryCount = 0;
+    // Where every 32nd string starts in the pool; strings whose length the
+    // pool does not hold are empty.
+    std::vector<std::uint32_t> FStringBlocks;
+    std::uint32_t FNamesHeld = 0;
+    struct TFolderFigures {
+        // Bytes of the folder's path, saturated below PartTooLong; PartTooLong
+        // is set when a component of the path is longer than a name may be.
+        std::uint32_t PathLength;
+        // The folder just below the top one on the way up, or the folder
+        // itself at the top two levels: what a shortened path shows first.
+        std::uint32_t Anchor;
     };
-    std::string FDirPathText;     // every directory path back to back
-    std::vector<TSpan> FDirPaths; // where each directory's path lies in FDirPathText
+    std::vector<TFolderFigures> FFolders;
+    // The runs between separators of the long names (over 255 bytes) that
+    // entries use, each scanned once.
+    std::unordered_map<std::uint32_t, TRuns> FLongStrings;
+    // Every folder's path back to back and where each starts, kept while
+    // small, so that listing composes no path twice.
+    std::string FDirPathText;
+    std::vector<std::uint32_t> FDirPathStarts;
 };

@@ -4,6 +4,12 @@
 //   big OUT.spr MIB                   one packed entry of MIB mebibytes
 //   deep OUT.spr LEVELS FILES         LEVELS nested folders that all use one
 //                                     name of 65,535 bytes, FILES files below
+//   chain OUT.spr LEVELS FILES        LEVELS nested folders of one short name
+//                                     (every path too long), FILES at the bottom
+//   nested OUT.spr LEVELS             LEVELS nested folders with a file in each
+//   sparse OUT.spr MIB                a header alone in a sparse file of MIB
+//                                     mebibytes, with the largest counts that
+//                                     fit the file
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
 
@@ -51,6 +57,51 @@ int MakeBig(const std::string& Out, std::size_t MiB) {
     return 0;
 }
 
+// Folders in one parent chain; Files files at the bottom, or one file in
+// every folder.
+int MakeChain(const std::string& Out, int Levels, int Files, bool FileInEach) {
+    TSprBuilder b;
+    const std::uint32_t name = b.AddString("e");
+    const std::uint32_t suffix = b.AddString(".txt");
+    // (Appended, not added with +, which GCC 12 warns about wrongly.)
+    const auto file = [&](std::uint32_t Dir, int Number) {
+        std::string text = "f";
+        text += std::to_string(Number);
+        b.AddFileRecord({Dir, b.AddString(text), suffix, 1, {}, "a", {}});
+    };
+    std::uint32_t dir = SprNoParent;
+    for (int level = 0; level < Levels; ++level) {
+        dir = b.AddDirRecord(name, dir);
+        if (FileInEach)
+            file(dir, level);
+    }
+    for (int i = 0; i < Files; ++i)
+        file(dir, i);
+    b.Write(Out);
+    return 0;
+}
+
+int MakeSparse(const std::string& Out, std::uint64_t MiB) {
+    const std::uint64_t size = MiB << 20;
+    std::string header(SprHeaderSizeD, '\0');
+    std::copy(SprSignatureD.begin(), SprSignatureD.end(), header.begin());
+    const auto put = [&](std::size_t At, std::uint64_t Value) {
+        for (int i = 0; i < 4; ++i)
+            header[At + std::size_t(i)] = char(Value >> (8 * i));
+    };
+    const TSprHeaderLayout& l = SprLayoutD;
+    put(l.KeyByte, 0x5A);
+    put(l.NameCount, size / 2);
+    put(l.PoolSize, size);
+    put(l.DirCount, size / sizeof(TSprDirRecord));
+    put(l.DirTableSize, size);
+    put(l.FileCount, size / sizeof(TSprFileRecord));
+    put(l.FileTableSize, size);
+    WriteFileBytes(Out, header);
+    std::filesystem::resize_file(Out, size);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,8 +114,17 @@ int main(int argc, char** argv) {
         DeepNamedTree(std::stoi(args[2]), std::stoi(args[3])).Write(args[1]);
         return 0;
     }
+    if (args.size() == 4 && args[0] == "chain")
+        return MakeChain(args[1], std::stoi(args[2]), std::stoi(args[3]), false);
+    if (args.size() == 3 && args[0] == "nested")
+        return MakeChain(args[1], std::stoi(args[2]), 0, true);
+    if (args.size() == 3 && args[0] == "sparse")
+        return MakeSparse(args[1], std::stoull(args[2]));
     std::fprintf(stderr, "Aufruf: kelvatar-bench-archive tree OUT.spr ORDNER EINTRAEGE ORDNERZAHL\n"
                          "        kelvatar-bench-archive big OUT.spr MIB\n"
-                         "        kelvatar-bench-archive deep OUT.spr EBENEN DATEIEN\n");
+                         "        kelvatar-bench-archive deep OUT.spr EBENEN DATEIEN\n"
+                         "        kelvatar-bench-archive chain OUT.spr EBENEN DATEIEN\n"
+                         "        kelvatar-bench-archive nested OUT.spr EBENEN\n"
+                         "        kelvatar-bench-archive sparse OUT.spr MIB\n");
     return 2;
 }

@@ -111,7 +111,7 @@ std::vector<TEntryCase> EntryCases() {
          [](TSprBuilder& B) { B.AddPath("d\\" + std::string(256, 'n'), "x"); },
          TSprDamage::PathTooLong,
          TSprDamage::PathTooLong,
-         "ein Pfadteil ist zu lang (256 Bytes, höchstens 255)",
+         "ein Pfadteil ist länger als 255 Bytes",
          {},
          TSprSkipReason::PathTooLong},
         {"PathOver32767Bytes",

@@ -4,9 +4,12 @@
 #include "SprBuilder.h"
 #include "TempDir.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 TEST(FileStream, ErrorsCarryTheirMessages) {
     TTempDir dir;
@@ -57,6 +60,41 @@ TEST(FileStream, ReadsShortAtTheEndAndCopiesInPieces) {
     source.Seek(content.size() - 10);
     TFileStream short_target = CreateDestinationFile(dir.File("kurz"), {});
     EXPECT_THROW(short_target.CopyFrom(source, 11), EReadError);
+}
+
+// Positioned reads from several threads on one stream, interleaved with the
+// stream's own reads: each gets the bytes at its position, and the stream's
+// position and read-ahead stay its own.
+TEST(FileStream, PositionedReadsFromSeveralThreadsAtOnce) {
+    TTempDir dir;
+    std::string content(1 << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i * 131 + i / 977);
+    WriteFileBytes(dir.File("quelle"), content);
+    TFileStream source = TFileStream::OpenRead(dir.File("quelle"));
+
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            std::vector<char> piece(5000);
+            for (std::size_t at = std::size_t(t) * 333; at < content.size(); at += 40009) {
+                const std::size_t got = source.ReadAt(at, piece.data(), piece.size());
+                if (std::string(piece.data(), got) != content.substr(at, piece.size()))
+                    ++wrong;
+            }
+        });
+    source.Seek(100);
+    std::string own;
+    char chunk[777];
+    for (std::size_t got; (got = source.Read(chunk, sizeof chunk)) > 0;)
+        own.append(chunk, got);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(own, content.substr(100));
+    EXPECT_EQ(source.ReadAt(content.size() - 3, chunk, sizeof chunk), 3u);
+    EXPECT_EQ(source.ReadAt(content.size() + 5, chunk, sizeof chunk), 0u);
 }
 
 TEST(FileStream, OpenArchiveStaysWritableForOthers) {

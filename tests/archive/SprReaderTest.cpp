@@ -78,18 +78,24 @@ TEST_F(SprReaderTest, KeyPaddingBytesDoNotMatter) {
     EXPECT_EQ(Reader.HeaderValues().KeyByte, 0xABCDEF5Au);
 }
 
-TEST_F(SprReaderTest, UnrecognisedOrShortFilesOpenWithNoEntries) {
+TEST_F(SprReaderTest, UnrecognisedOrShortFilesAreNoArchives) {
     const std::string sample = SampleArchive(SprSignatureD).Build();
     std::string lower = sample;
     lower.replace(0, 4, "spcd");
-    for (const std::string& bytes : {std::string(), std::string("S"), std::string("SPC"), lower,
-                                     std::string("PK\3\4 not an archive")}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("S"), std::string("SPC"), lower,
+          std::string("\x89PNG\r\n\x1A\n"), std::string("PK\3\4 not an archive")}) {
         Reader.OpenArchive(TDiskName(Write(SampleArchive(SprSignatureD), "full.spr")));
         ASSERT_EQ(Reader.FileCount(), 4);
-        Reader.OpenArchive(TDiskName(WriteBytes(bytes)));
-        EXPECT_TRUE(Reader.IsOpen());
+        const std::string file = WriteBytes(bytes);
+        try {
+            Reader.OpenArchive(TDiskName(file));
+            ADD_FAILURE() << bytes;
+        } catch (const ENotAnArchive& error) {
+            EXPECT_EQ(std::string(error.what()), "Datei " + file + " ist kein Zarnovik-Archiv");
+        }
+        EXPECT_FALSE(Reader.IsOpen());
         EXPECT_EQ(Reader.FileCount(), 0) << bytes;
-        EXPECT_EQ(Reader.HeaderValues().KeyConst, 0u);
     }
 }
 
@@ -222,35 +228,68 @@ TEST_F(SprReaderTest, LargeFileTableReadInPieces) {
                                        "von 5200000 Bytes fehlen)"});
 }
 
-// Damaged and hostile archives: refused with a message, or read with a
-// defined result, never outside the tables and never without end.
-TEST_F(SprReaderTest, RefusesTablesLargerThanTheArchive) {
+// Damaged and hostile archives: read with a defined result, never outside
+// the tables and never without end, with no more memory than the file holds.
+TEST_F(SprReaderTest, TablesClaimingMoreThanTheFileOpenWithWhatItHolds) {
+    const std::string file = Write(SampleArchive(SprSignatureD));
+    const auto size = std::uint32_t(std::filesystem::file_size(file));
     const struct {
+        const char* Name;
         std::size_t Field;
         std::uint32_t Value;
-        const char* Reason;
+        // Entries, or 0 for as many as the file could hold.
+        int Entries;
+        std::string Damage;
     } cases[] = {
-        {SprLayoutD.PoolSize, 0x7FFFFFFF, "die Namenstabelle ist größer als das Archiv"},
-        {SprLayoutD.NameCount, 0xFFFFFFFF, "die Namenstabelle ist größer als das Archiv"},
-        {SprLayoutD.DirTableSize, 0x80000000, "die Verzeichnistabelle ist größer als das Archiv"},
-        {SprLayoutD.DirCount, 0x40000000, "die Verzeichnistabelle ist größer als das Archiv"},
-        {SprLayoutD.FileTableSize, 0xFFFFFFFF, "die Dateitabelle ist größer als das Archiv"},
-        {SprLayoutD.FileCount, 0x10000000, "die Dateitabelle ist größer als das Archiv"},
-        {SprLayoutD.KeyByte, 0x12345600, "der Schlüssel ist 0"},
+        {"PoolSize", SprLayoutD.PoolSize, 0x7FFFFFFF, 4,
+         "die Namenstabelle reicht über das Dateiende"},
+        {"NameCount", SprLayoutD.NameCount, 0xFFFFFFFF, 4, "die Namenstabelle fasst nur"},
+        {"DirTableSize", SprLayoutD.DirTableSize, 0x80000000, 4, ""},
+        {"DirCount", SprLayoutD.DirCount, 0x40000000, 4, "die Verzeichnistabelle fasst nur 3 der"},
+        {"FileTableSize", SprLayoutD.FileTableSize, 0xFFFFFFFF, 4, ""},
+        {"FileCount", SprLayoutD.FileCount, 0x10000000, 0, "die Dateitabelle fasst nur 4 der"},
+        {"FileTableAtTheStart", SprLayoutD.FileTableOffset, 0, 4,
+         "die Namenstabelle überschneidet sich"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TSprBuilder b = SampleArchive(SprSignatureD);
         b.SetHeaderWord(c.Field, c.Value);
-        const std::string file = Write(b);
-        try {
-            Reader.OpenArchive(TDiskName(file));
-            ADD_FAILURE() << c.Reason;
-        } catch (const EArchiveError& error) {
-            EXPECT_EQ(std::string(error.what()), "Archiv " + file + " ist beschädigt: " + c.Reason);
-        }
-        EXPECT_FALSE(Reader.IsOpen());
-        EXPECT_EQ(Reader.FileCount(), 0);
+        if (c.Field == SprLayoutD.FileTableOffset) // the whole file claimed, all three tables
+            for (const std::size_t field :
+                 {SprLayoutD.PoolSize, SprLayoutD.DirTableSize, SprLayoutD.FileTableSize,
+                  SprLayoutD.PoolOffset, SprLayoutD.DirTableOffset})
+                b.SetHeaderWord(field,
+                                field == SprLayoutD.PoolOffset || field == SprLayoutD.DirTableOffset
+                                    ? 0
+                                    : size);
+        Reader.OpenArchive(TDiskName(Write(b)));
+        EXPECT_EQ(Reader.FileCount(), c.Entries > 0 ? c.Entries : int(size / 52));
+        std::string damage;
+        for (const std::string& found : Reader.ArchiveDamage())
+            damage += found + "\n";
+        if (c.Damage.empty())
+            EXPECT_EQ(damage, "");
+        else
+            EXPECT_NE(damage.find(c.Damage), std::string::npos) << damage;
+        for (int i = 0; i < Reader.FileCount(); ++i)
+            Reader.CheckEntry(i);
     }
+}
+
+TEST_F(SprReaderTest, RefusesAKeyByteOfZero) {
+    TSprBuilder b = SampleArchive(SprSignatureD);
+    b.SetHeaderWord(SprLayoutD.KeyByte, 0x12345600);
+    const std::string file = Write(b);
+    try {
+        Reader.OpenArchive(TDiskName(file));
+        ADD_FAILURE();
+    } catch (const EArchiveError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Archiv " + file + " ist beschädigt: der Schlüssel ist 0");
+    }
+    EXPECT_FALSE(Reader.IsOpen());
+    EXPECT_EQ(Reader.FileCount(), 0);
 }
 
 TEST_F(SprReaderTest, OffsetsBeyondTheFileReadAsZeros) {

@@ -119,6 +119,7 @@ std::string GoesOn() {
 }
 
 const std::string ListWarning = "kelvatar-cli: Warnung: Archiv {a} ist beschädigt: ";
+const std::string NoArchive = "kelvatar-cli: Datei {a} ist kein Zarnovik-Archiv\n";
 const std::string StdoutFailed = "kelvatar-cli: Schreiben auf die Standardausgabe fehlgeschlagen\n";
 
 std::vector<TDamageCase> Cases() {
@@ -209,9 +210,15 @@ std::vector<TDamageCase> Cases() {
          2},
         {"MissingArchive", nullptr, "list fehlt.spr", "",
          "kelvatar-cli: Datei fehlt.spr kann nicht geöffnet werden\n", 2},
-        // An unknown format is no archive with entries, not damage.
-        {"ForeignFile", [] { return std::string("PK\3\4 kein Archiv"); }, "list --json {a}", "[]\n",
-         "", 0},
+        // A file of another kind is refused by every verb.
+        {"ForeignFileList", [] { return std::string("PK\3\4 kein Archiv"); }, "list --json {a}", "",
+         NoArchive, 2},
+        {"PictureInfo", [] { return std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR"); }, "info {a}", "",
+         NoArchive, 2},
+        {"EmptyFileTest", [] { return std::string(); }, "test {a}", "", NoArchive, 2},
+        {"RandomBytesExtract", [] { return std::string("\x13\x37\xC0\xDE\xFF\x00\x42"); },
+         "extract -C ziel {a}", "", NoArchive, 2},
+        {"ShortFileCat", [] { return std::string("SPC"); }, "cat --index 0 {a}", "", NoArchive, 2},
 
         // Output that the system does not take is an error, found at the latest
         // when it is flushed at the end.

@@ -76,7 +76,7 @@ TEST_F(ArchiveCheck, NamesEachDamagedEntryWithItsReason) {
                                  {3, "d\\fremd.bin", "Kompressionsverfahren unbekannt: LZMA"},
                                  {4, "ohne Ordner.txt", "Verzeichnis 9 gibt es nicht"},
                                  {5, "d\\" + std::string(39, 'n') + "\x85",
-                                  "ein Pfadteil ist zu lang (300 Bytes, höchstens 255)"},
+                                  "ein Pfadteil ist länger als 255 Bytes"},
                              }));
     EXPECT_EQ(CheckSummaryText(result), "6 Dateien geprüft, 4 davon beschädigt.");
 }

@@ -279,16 +279,15 @@ TEST_F(Browsing, AnEmptyArchiveShowsOnlyTheArchiveNode) {
     EXPECT_TRUE(FForm->ArchiveLoaded());
 }
 
-TEST_F(Browsing, AFileThatIsNoArchiveLoadsWithNoEntries) {
+TEST_F(Browsing, AFileThatIsNoArchiveIsRefused) {
     const std::string file = FDir.File("kein.spr");
     WriteFileBytes(file, "Hallo, Welt");
     CreateForm();
     Open(QString::fromStdString(file));
-    EXPECT_EQ(TreeShape(), "kein.spr\n");
-    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "0 Dateien");
-    EXPECT_EQ(RecentEntries(), QStringList{QString::fromStdString(file)});
-    EXPECT_TRUE(FForm->ArchiveLoaded());
-    EXPECT_TRUE(FPrompts.Errors.isEmpty());
+    EXPECT_EQ(FPrompts.Errors,
+              QStringList{"Datei " + QString::fromStdString(file) + " ist kein Zarnovik-Archiv."});
+    EXPECT_TRUE(RecentEntries().isEmpty());
+    EXPECT_FALSE(FForm->ArchiveLoaded());
 }
 
 // A file that cannot be opened is opened beside the loaded archive, which

@@ -106,10 +106,10 @@ TEST_F(Properties, DamageFoundOnOpening) {
                                     "von 156 Bytes fehlen)"}));
 }
 
-TEST_F(Properties, FileWithoutSignature) {
-    Open("kein Archiv");
+TEST_F(Properties, ArchiveWithoutEntries) {
+    Open(TSprBuilder(SprSignatureR).Build());
     const TProperties values = ArchiveProperties(FReader);
-    EXPECT_EQ(values[2], (TProperty{"Variante", "unbekannt (keine Zarnovik-Signatur)"}));
+    EXPECT_EQ(values[2], (TProperty{"Variante", "SPCR"}));
     EXPECT_EQ(values[4], (TProperty{"Einträge", "0"}));
     EXPECT_EQ(values[9], (TProperty{"Verhältnis", "–"}));
 }

@@ -29,11 +29,8 @@ TProperties ArchiveProperties(const TSprReader& Reader) {
         unpacked += Reader.GetFileSize(i);
         packed += Reader.GetPackedSize(i);
     }
-    // Without a signature of its own the file opens with no entries.
     const QString variant =
-        header.KeyConst == 0
-            ? QStringLiteral("unbekannt (keine Zarnovik-Signatur)")
-            : QString::fromLatin1(header.Signature.data(), qsizetype(header.Signature.size()));
+        QString::fromLatin1(header.Signature.data(), qsizetype(header.Signature.size()));
     QStringList damage;
     for (const std::string& found : Reader.ArchiveDamage())
         damage << QStringLiteral("– ") + QString::fromStdString(found);

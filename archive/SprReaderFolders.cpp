@@ -1,0 +1,311 @@
+// The folders of an archive: their parent links, the figures that judge a
+// path without composing it, and the paths composed or shortened for people.
+#include "SprReader.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+std::string Number(std::uint64_t Value) {
+    return std::to_string(Value);
+}
+
+constexpr std::uint32_t PartTooLong = 0x80000000;
+constexpr std::uint32_t LengthMask = PartTooLong - 1;
+
+// Folder paths kept composed up to this size, and an eighth of the archive.
+constexpr std::uint64_t DirPathBudget = 16u << 20;
+
+TSprReader::TRuns RunsOf(std::string_view Text) {
+    TSprReader::TRuns runs;
+    std::uint32_t run = 0;
+    bool separated = false;
+    for (const char c : Text) {
+        if (c == '\\' || c == '/') {
+            if (!separated)
+                runs.Leading = run;
+            separated = true;
+            run = 0;
+        } else {
+            runs.Longest = std::max(runs.Longest, ++run);
+        }
+    }
+    if (!separated)
+        runs.Leading = run;
+    runs.Trailing = run;
+    return runs;
+}
+
+} // namespace
+
+TSprReader::TRuns TSprReader::StringRuns(std::uint32_t Index, std::string_view Text) const {
+    if (Text.size() <= SprMaxPartLength)
+        return RunsOf(Text);
+    const auto found = FLongStrings.find(Index);
+    return found != FLongStrings.end() ? found->second : RunsOf(Text);
+}
+
+// The names and suffixes of entries that are longer than a path component
+// may be are scanned once, however many entries share them.
+void TSprReader::IndexLongNames() {
+    for (std::size_t i = 0; i < FFiles.size(); ++i)
+        for (const std::uint32_t index : {FFiles[i].NameIndex(), FFiles[i].SuffixIndex()})
+            if (index < FNamesHeld &&
+                ReadLE16(FPool.data() + std::size_t(index) * 2) > SprMaxPartLength &&
+                !FLongStrings.contains(index))
+                FLongStrings.emplace(index, RunsOf(PoolString(index)));
+}
+
+// Resolves every directory's parent once, written into its record. A parent
+// index past the table ends the walk like the no-parent value; a parent chain
+// that comes back to a directory is cut where the walk would meet a directory
+// a second time, so every walk ends. Each folder's figures follow from its
+// parent's, parents first. Then, unless the paths would take too much memory,
+// all directory paths are composed once, parents first.
+void TSprReader::IndexDirectories() {
+    const std::uint32_t count = DirCount();
+    enum : std::uint8_t { New, OnStack, Done, Composed };
+    std::vector<std::uint8_t> state(count, New);
+    FFolders.assign(count, {});
+    std::uint32_t missingParents = 0, loops = 0, missingNames = 0;
+    // Folders may share one long name: each is scanned once.
+    std::unordered_map<std::uint32_t, bool> longNames;
+    const auto partTooLong = [&](std::uint32_t NameIndex) {
+        const std::string_view name = PoolString(NameIndex);
+        if (name.size() <= SprMaxPartLength)
+            return false;
+        const auto [found, added] = longNames.try_emplace(NameIndex, false);
+        if (added)
+            found->second = StringRuns(NameIndex, name).Longest > SprMaxPartLength;
+        return found->second;
+    };
+    std::vector<std::uint32_t> stack;
+    std::uint64_t total = 0;
+
+    for (std::uint32_t start = 0; start < count; ++start) {
+        if (state[start] != New)
+            continue;
+        std::uint32_t d = start;
+        while (d < count && state[d] == New) {
+            state[d] = OnStack;
+            stack.push_back(d);
+            d = FDirs[d].ParentIndex();
+        }
+        std::uint32_t parent = SprNoParent;
+        if (d < count && state[d] == Done)
+            parent = d;
+        else if (d < count)
+            ++loops;
+        else if (d != SprNoParent)
+            ++missingParents;
+        // Otherwise the walk ran off the table, reached the no-parent value
+        // or met its own stack: the last directory on the stack is a top one.
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            const std::uint32_t dir = *it;
+            FDirs[dir].SetParentIndex(parent);
+            const std::uint32_t nameIndex = FDirs[dir].NameIndex();
+            if (nameIndex >= FNameCount)
+                ++missingNames;
+            TFolderFigures& figures = FFolders[dir];
+            const TFolderFigures* above = parent == SprNoParent ? nullptr : &FFolders[parent];
+            const std::uint64_t length =
+                (above ? above->PathLength & LengthMask : 0) + PoolString(nameIndex).size() + 1;
+            figures.PathLength = std::uint32_t(std::min<std::uint64_t>(length, LengthMask));
+            if ((above && (above->PathLength & PartTooLong)) || partTooLong(nameIndex))
+                figures.PathLength |= PartTooLong;
+            figures.Anchor =
+                !above || FDirs[parent].ParentIndex() == SprNoParent ? dir : above->Anchor;
+            total += figures.PathLength & LengthMask;
+            state[dir] = Done;
+            parent = dir;
+        }
+        stack.clear();
+    }
+
+    // A table that the file cuts short is told once; what follows from its
+    // missing part is not.
+    if (FPool.size() < FPoolSize || FDirs.size() < FDirCount)
+        missingParents = loops = missingNames = 0;
+    if (missingParents > 0)
+        FArchiveDamage.push_back(Number(missingParents) +
+                                 " Verzeichnisse verweisen auf ein fehlendes Oberverzeichnis");
+    if (loops > 0)
+        FArchiveDamage.push_back(Number(loops) + " Verzeichnisketten führen im Kreis");
+    if (missingNames > 0)
+        FArchiveDamage.push_back(Number(missingNames) +
+                                 " Verzeichnisnamen fehlen in der Namenstabelle");
+
+    // The composed paths are kept only while they are small beside the archive.
+    FDirPathText.clear();
+    FDirPathStarts.clear();
+    const std::uint64_t kept = total + std::uint64_t(count) * sizeof(std::uint32_t);
+    if (kept > DirPathBudget + FArchiveSize / 8 || total > UINT32_MAX)
+        return;
+    FDirPathText.reserve(total);
+    FDirPathStarts.assign(count, 0);
+    for (std::uint32_t start = 0; start < count; ++start) {
+        for (std::uint32_t d = start; d != SprNoParent && state[d] != Composed;
+             d = FDirs[d].ParentIndex())
+            stack.push_back(d);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            const std::uint32_t dir = *it;
+            const std::uint32_t parent = FDirs[dir].ParentIndex();
+            FDirPathStarts[dir] = std::uint32_t(FDirPathText.size());
+            if (parent != SprNoParent)
+                FDirPathText.append(FDirPathText, FDirPathStarts[parent],
+                                    FFolders[parent].PathLength & LengthMask);
+            FDirPathText += PoolString(FDirs[dir].NameIndex());
+            FDirPathText += '\\';
+            state[dir] = Composed;
+        }
+        stack.clear();
+    }
+}
+
+TArchivePath TSprReader::GetDirPath(std::uint32_t Index) const {
+    if (Index >= DirCount())
+        return {};
+    if (!FDirPathStarts.empty())
+        return TArchivePath(
+            FDirPathText.substr(FDirPathStarts[Index], FFolders[Index].PathLength & LengthMask));
+    // Not kept: the chain is collected first and the names appended top
+    // down, since prepending would copy the path once per level.
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t d = Index; d != SprNoParent; d = FDirs[d].ParentIndex())
+        chain.push_back(d);
+    std::string path;
+    path.reserve(FFolders[Index].PathLength & LengthMask);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += PoolString(FDirs[*it].NameIndex());
+        path += '\\';
+    }
+    return TArchivePath(std::move(path));
+}
+
+// A file whose DirIndex lies past the table gets no directory part.
+TArchivePath TSprReader::GetFilePath(int Index) const {
+    const TSprFileRecord& file = Record(Index);
+    const std::uint32_t dir = file.DirIndex();
+    std::string path;
+    if (dir < DirCount() && !FDirPathStarts.empty())
+        path.assign(FDirPathText, FDirPathStarts[dir], FFolders[dir].PathLength & LengthMask);
+    else
+        path = GetDirPath(dir).Bytes();
+    path += PoolString(file.NameIndex());
+    path += PoolString(file.SuffixIndex());
+    return TArchivePath(std::move(path));
+}
+
+TArchivePath TSprReader::DirName(std::uint32_t Dir) const {
+    return TArchivePath(PoolString(FDirs[Dir].NameIndex()));
+}
+
+std::uint32_t TSprReader::EntryDir(int Index) const {
+    const std::uint32_t dir = Record(Index).DirIndex();
+    return dir < DirCount() ? dir : SprNoParent;
+}
+
+std::string_view TSprReader::EntryName(int Index) const {
+    return PoolString(Record(Index).NameIndex());
+}
+
+std::string_view TSprReader::EntrySuffix(int Index) const {
+    return PoolString(Record(Index).SuffixIndex());
+}
+
+// Both worked out from the folder's kept figures, without composing the path.
+std::uint64_t TSprReader::FilePathLength(int Index) const {
+    const std::uint32_t dir = EntryDir(Index);
+    return (dir == SprNoParent ? 0 : FFolders[dir].PathLength & LengthMask) +
+           EntryName(Index).size() + EntrySuffix(Index).size();
+}
+
+bool TSprReader::FilePartTooLong(int Index) const {
+    const std::uint32_t dir = EntryDir(Index);
+    if (dir != SprNoParent && (FFolders[dir].PathLength & PartTooLong))
+        return true;
+    // Name and suffix run on into each other.
+    const std::string_view name = EntryName(Index), suffix = EntrySuffix(Index);
+    if (name.size() + suffix.size() <= SprMaxPartLength)
+        return false;
+    const TRuns head = StringRuns(Record(Index).NameIndex(), name);
+    const TRuns tail = StringRuns(Record(Index).SuffixIndex(), suffix);
+    return std::max({head.Longest, tail.Longest, head.Trailing + tail.Leading}) > SprMaxPartLength;
+}
+
+bool TSprReader::PathTooLong(int Index) const {
+    return FilePathLength(Index) > SprMaxPathLength || FilePartTooLong(Index);
+}
+
+TArchivePath TSprReader::DisplayPath(int Index) const {
+    // A missing record names nothing real.
+    if (RecordMissing(Index))
+        return {};
+    if (!PathTooLong(Index))
+        return GetFilePath(Index);
+    // Each component cut to a few dozen bytes, and of a deep chain the top
+    // and the bottom folders only: a bounded text whatever the archive holds,
+    // worked out from the folder and the few above it.
+    constexpr std::size_t ShownPart = 40, ShownTop = 2, ShownBottom = 3;
+    constexpr char Ellipsis = '\x85';
+    const auto shown = [](std::string& Out, std::string_view Part) {
+        if (Part.size() <= ShownPart) {
+            Out += Part;
+        } else {
+            Out += Part.substr(0, ShownPart - 1);
+            Out += Ellipsis;
+        }
+    };
+    std::vector<std::uint32_t> folders; // bottom up
+    for (std::uint32_t d = EntryDir(Index);
+         d != SprNoParent && folders.size() <= ShownTop + ShownBottom + 1;
+         d = FDirs[d].ParentIndex())
+        folders.push_back(d);
+    if (folders.size() > ShownTop + ShownBottom + 1) {
+        // Deeper than shown: the top two, then the bottom three.
+        const std::uint32_t anchor = FFolders[folders.front()].Anchor;
+        folders.resize(ShownBottom);
+        folders.push_back(SprNoParent); // the cut
+        folders.push_back(anchor);
+        folders.push_back(FDirs[anchor].ParentIndex());
+    }
+    std::string path;
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        if (*it == SprNoParent)
+            path += Ellipsis;
+        else
+            shown(path, PoolString(FDirs[*it].NameIndex()));
+        path += '\\';
+    }
+    std::string name(EntryName(Index));
+    name += EntrySuffix(Index);
+    shown(path, name);
+    return TArchivePath(std::move(path));
+}
+
+TSprEntryCheck TSprReader::CheckPath(int Index) const {
+    if (RecordMissing(Index))
+        return {TSprDamage::RecordMissing, "der Eintrag fehlt, die Dateitabelle endet vor ihm"};
+    const std::uint64_t length = FilePathLength(Index);
+    if (length > SprMaxPathLength)
+        return {TSprDamage::PathTooLong,
+                "der Pfad ist zu lang (" +
+                    (length >= LengthMask ? "mehr als " + Number(LengthMask) : Number(length)) +
+                    " Bytes, höchstens " + Number(SprMaxPathLength) + ")"};
+    if (FilePartTooLong(Index))
+        return {TSprDamage::PathTooLong,
+                "ein Pfadteil ist länger als " + Number(SprMaxPartLength) + " Bytes"};
+    const TSprFileRecord& file = Record(Index);
+    if (file.DirIndex() >= FDirCount)
+        return {TSprDamage::DirIndex, "Verzeichnis " + Number(file.DirIndex()) + " gibt es nicht"};
+    if (file.DirIndex() >= DirCount())
+        return {TSprDamage::DirIndex, "Verzeichnis " + Number(file.DirIndex()) +
+                                          " fehlt, die Verzeichnistabelle endet vor ihm"};
+    if (file.NameIndex() >= FNameCount || file.SuffixIndex() >= FNameCount)
+        return {TSprDamage::NameIndex,
+                "Name oder Endung verweist auf einen fehlenden Eintrag der Namenstabelle"};
+    if (file.NameIndex() >= FNamesHeld || file.SuffixIndex() >= FNamesHeld)
+        return {TSprDamage::NameIndex, "Name oder Endung fehlt, die Namenstabelle endet vor ihm"};
+    return {};
+}
