@@ -295,11 +295,15 @@ TEST_F(Browsing, AFileThatIsNoArchiveIsRefused) {
 TEST_F(Browsing, AFailedOpenKeepsTheLoadedArchive) {
     const QString good = MakeArchive("gut.spr", {{"gfx\\a.png", "1"}, {"gfx\\b.png", "22"}});
     const QString missing = QString::fromStdString(FDir.File("fehlt.spr"));
-    const std::vector<std::pair<const char*, std::function<void()>>> ways{
-        {"Öffnen", [&] { Open(missing); }},
-        {"Erneut öffnen", [&] { FForm->Erneutffnen1->Items(1)->Action()->trigger(); }},
+    const QString picture = QString::fromStdString(FDir.File("foto.png"));
+    WriteFileBytes(picture.toStdString(), "\x89PNG\r\n\x1a\n");
+    const QString gone = "Datei " + missing + " kann nicht geöffnet werden.";
+    const std::vector<std::tuple<const char*, std::function<void()>, QString>> ways{
+        {"Öffnen", [&] { Open(missing); }, gone},
+        {"Erneut öffnen", [&] { FForm->Erneutffnen1->Items(1)->Action()->trigger(); }, gone},
+        {"kein Archiv", [&] { Open(picture); }, "Datei " + picture + " ist kein Zarnovik-Archiv."},
     };
-    for (const auto& [way, fail] : ways) {
+    for (const auto& [way, fail, error] : ways) {
         SCOPED_TRACE(way);
         StoreRecentFiles({missing});
         CreateForm();
@@ -310,8 +314,7 @@ TEST_F(Browsing, AFailedOpenKeepsTheLoadedArchive) {
         const QStringList recent = RecentEntries();
 
         fail();
-        EXPECT_EQ(FPrompts.Errors,
-                  QStringList{"Datei " + missing + " kann nicht geöffnet werden."});
+        EXPECT_EQ(FPrompts.Errors, QStringList{error});
         EXPECT_EQ(TreeShape(), "gut.spr\n  gfx: 0 1\n");
         EXPECT_EQ(RowCount(), 2);
         EXPECT_EQ(FForm->StatusBar1->SimpleText(), "2 Dateien");
@@ -397,7 +400,7 @@ TEST_F(Browsing, ARecentEntryWhoseFileHasGoneStaysInTheList) {
     EXPECT_EQ(RecentEntries(), QStringList({other, gone}));
 }
 
-TEST(GetNamePart, TakesWhatFollowsTheLastBackslash) {
+TEST(ArchivePathNamePart, TakesWhatFollowsTheLastBackslash) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"gfx\\menu\\start.png", "start.png"},
         {"a\\b", "b"},
@@ -408,7 +411,7 @@ TEST(GetNamePart, TakesWhatFollowsTheLastBackslash) {
         {"a/b", "a/b"},
     };
     for (const auto& [path, name] : cases)
-        EXPECT_EQ(GetNamePart(path), name) << path;
+        EXPECT_EQ(TArchivePath(path).NamePart().Bytes(), name) << path;
 }
 
 } // namespace

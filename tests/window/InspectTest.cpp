@@ -147,7 +147,7 @@ TEST_F(Inspect, PropertiesOfTheArchiveAndTheCurrentFile) {
     QStringList shown;
     for (const QLabel* label : properties->findChildren<QLabel*>())
         shown << label->text();
-    for (const char* value : {"4", "d\\a.txt", "11 Bytes", "gespeichert"})
+    for (const char* value : {"4", "d/a.txt", "11 Bytes", "gespeichert"})
         EXPECT_TRUE(shown.contains(value)) << value;
 
     // A folder's row: the archive alone.

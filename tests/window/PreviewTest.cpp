@@ -226,10 +226,10 @@ TEST(PreviewWindow, SaysWhatItShowsAndWhy) {
     content.EntrySize = 40'000'000;
     content.Cut = true;
     content.Damage = QStringLiteral("gepackte Daten enden nach 100 von 40000000 Bytes");
-    preview.ShowContent(QStringLiteral("daten\\gross.bin"), content);
+    preview.ShowContent(QStringLiteral("gross.bin"), QStringLiteral("daten/gross.bin"), content);
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Vorschau – gross.bin"));
     EXPECT_EQ(preview.lbInfo->text(),
-              QStringLiteral("daten\\gross.bin\nBinärdaten, hexadezimal gezeigt · 40.000.000 "
+              QStringLiteral("daten/gross.bin\nBinärdaten, hexadezimal gezeigt · 40.000.000 "
                              "Bytes (38,1 MB)"));
     EXPECT_EQ(preview.lbNotes->text(),
               QStringLiteral("Gezeigt werden nur die ersten 16 MiB der Datei.\nDie Datei ist "
@@ -243,7 +243,7 @@ TEST(PreviewWindow, SaysWhatItShowsAndWhy) {
     content.Bytes = QByteArray::fromStdString(Encoded("png"));
     content.EntrySize = std::uint32_t(content.Bytes.size());
     ChoosePreviewKind(content.Bytes, false, &content);
-    preview.ShowContent(QStringLiteral("bild.png"), content);
+    preview.ShowContent(QStringLiteral("bild.png"), QStringLiteral("bild.png"), content);
     EXPECT_TRUE(
         preview.lbInfo->text().startsWith(QStringLiteral("bild.png\nBild (PNG, 6 × 4 Pixel) · ")));
     EXPECT_TRUE(preview.lbNotes->isHidden());

@@ -70,14 +70,14 @@ TEST_F(Properties, OfEachEntryAsBuilt) {
     // entry's signature, four bytes the format ignores, and its stream.
     const QString packedSize = ByteCountText(FBuilder.File(1).Data.size());
     const std::vector<TProperties> expected{
-        {{"Pfad", "a\\hallo.txt"},
+        {{"Pfad", "a/hallo.txt"},
          {"Größe", "5 Bytes"},
          {"Gepackt", "5 Bytes"},
          {"Verhältnis", "100 %"},
          {"Methode", "gespeichert"},
          {"Datenposition", "56 (0x38)"},
          {"Zustand", "kein Schaden erkennbar"}},
-        {{"Pfad", "a\\c\\lang.txt"},
+        {{"Pfad", "a/c/lang.txt"},
          {"Größe", "10.000 Bytes (9,8 kB)"},
          {"Gepackt", packedSize},
          {"Verhältnis",

@@ -1,5 +1,6 @@
 #include "ArchiveTree.h"
 
+#include "ArchiveText.h"
 #include "DirNode.h"
 #include "SprReader.h"
 
@@ -31,19 +32,11 @@ TDirNode* TArchiveTree::ForceChild(TDirNode* Node, std::string_view Name) {
     return child;
 }
 
-// The levels a folder's name adds: its path ends with a backslash after the
-// name, and a backslash inside the name makes one level more.
-TDirNode* TArchiveTree::ForceFolder(TDirNode* Node, std::string_view Name) {
-    Node = ForceDirNode(Node, Name);
-    const auto slash = Name.rfind('\\');
-    return ForceChild(Node, slash == std::string_view::npos ? Name : Name.substr(slash + 1));
-}
-
-TDirNode* TArchiveTree::ForceDirNode(TDirNode* Node, std::string_view Path) {
-    for (auto slash = Path.find('\\'); slash != std::string_view::npos; slash = Path.find('\\')) {
-        Node = ForceChild(Node, Path.substr(0, slash));
-        Path.remove_prefix(slash + 1);
-    }
+// The levels a name adds below Node: one per component, and a name that holds
+// a separator of its own makes a level more.
+TDirNode* TArchiveTree::ForceFolders(TDirNode* Node, const std::vector<std::string_view>& Names) {
+    for (const std::string_view name : Names)
+        Node = ForceChild(Node, name);
     return Node;
 }
 
@@ -52,13 +45,14 @@ TArchiveTree::TArchiveTree(const TSprReader& Reader, TDirNode* ArchiveNode)
 
 TDirNode* TArchiveTree::NodeOf(int Index) {
     TDirNode* node = FolderNode(FReader.EntryDir(Index));
-    const std::string_view name = FReader.EntryName(Index);
-    const std::string_view suffix = FReader.EntrySuffix(Index);
-    if (name.find('\\') != std::string_view::npos || suffix.find('\\') != std::string_view::npos) {
-        std::string rest(name);
-        rest += suffix;
-        node = ForceDirNode(node, rest);
-    }
+    // What the entry's own name holds before its last separator are folders
+    // below its folder record.
+    std::string own(FReader.EntryName(Index));
+    own += FReader.EntrySuffix(Index);
+    const TArchivePath ownPath(std::move(own));
+    std::vector<std::string_view> folders = ownPath.Components();
+    folders.pop_back();
+    node = ForceFolders(node, folders);
     FDepth = std::max(FDepth, node->Depth());
     return node;
 }
@@ -74,7 +68,7 @@ TDirNode* TArchiveTree::FolderNode(std::uint32_t Dir) {
     }
     TDirNode* node = d == SprNoParent ? FArchiveNode : FFolderNodes[d];
     for (auto it = FChain.rbegin(); it != FChain.rend(); ++it) {
-        node = ForceFolder(node, FReader.DirName(*it).Bytes());
+        node = ForceFolders(node, FReader.DirName(*it).Components());
         FFolderNodes[*it] = node;
     }
     return node;

@@ -29,11 +29,7 @@ class TArchiveTree {
 
   private:
     TDirNode* FolderNode(std::uint32_t Dir);
-    // The node of Path's directory part below Node: for each component before
-    // a backslash, the child of that name, added as the last child when there
-    // is none. What follows the last backslash plays no part.
-    TDirNode* ForceDirNode(TDirNode* Node, std::string_view Path);
-    TDirNode* ForceFolder(TDirNode* Node, std::string_view Name);
+    TDirNode* ForceFolders(TDirNode* Node, const std::vector<std::string_view>& Names);
     TDirNode* ForceChild(TDirNode* Node, std::string_view Name);
 
     const TSprReader& FReader;

@@ -11,11 +11,6 @@ QString Decoded(const TArchivePath& Path) {
     return QString::fromStdString(Path.Utf8());
 }
 
-std::string GetNamePart(std::string_view Path) {
-    const auto slash = Path.rfind('\\');
-    return std::string(slash == std::string_view::npos ? Path : Path.substr(slash + 1));
-}
-
 TEntryName EntryNamePart(const TSprReader& Reader, int Index) {
     TEntryName name{Reader.EntryName(Index), Reader.EntrySuffix(Index)};
     if (const auto slash = name.Tail.rfind('\\'); slash != std::string_view::npos)
@@ -28,22 +23,15 @@ TEntryName EntryNamePart(const TSprReader& Reader, int Index) {
 std::string ShownName(const TSprReader& Reader, int Index) {
     if (Reader.PathTooLong(Index))
         return Reader.DisplayPath(Index).NamePart().Bytes();
-    const TEntryName name = EntryNamePart(Reader, Index);
-    std::string shown(name.Head);
-    shown += name.Tail;
-    return shown;
+    std::string own(Reader.EntryName(Index));
+    own += Reader.EntrySuffix(Index);
+    return TArchivePath(std::move(own)).NamePart().Bytes();
 }
 
 std::string ShownFolder(const TSprReader& Reader, int Index) {
-    std::string path = Reader.DisplayPath(Index).Bytes();
-    const auto slash = path.rfind('\\');
-    path.resize(slash == std::string::npos ? 0 : slash);
-    return path;
-}
-
-std::string MethodName(TSprReader& Reader, int Index) {
-    const TSprMethod method = Reader.GetMethod(Index);
-    if (method.Kind != TSprMethodKind::Unknown)
-        return ::MethodName(method);
-    return method.Signature.empty() ? "unbekannt" : method.Signature;
+    // Without the separator that ends the folder part.
+    std::string folder = Reader.DisplayPath(Index).FolderPart().Bytes();
+    if (!folder.empty())
+        folder.pop_back();
+    return folder;
 }

@@ -14,10 +14,6 @@ class TSprReader;
 QString Decoded(std::string_view Bytes);
 QString Decoded(const TArchivePath& Path);
 
-// The characters after the last backslash of Path; all of Path when it holds
-// none, empty when it ends with one.
-std::string GetNamePart(std::string_view Path);
-
 // An entry's name part in up to two pieces (Windows-1252), taken from its
 // name and suffix without composing its path.
 struct TEntryName {
@@ -31,8 +27,3 @@ std::string ShownName(const TSprReader& Reader, int Index);
 // The directory part as the list's folder column shows it: the path before its
 // last backslash (shortened when too long), empty for an entry at the top.
 std::string ShownFolder(const TSprReader& Reader, int Index);
-
-// The packing method as the window shows it: "gespeichert", "SLZX", or the
-// signature of a method the reader does not know (Windows-1252), "unbekannt"
-// when it has none.
-std::string MethodName(TSprReader& Reader, int Index);

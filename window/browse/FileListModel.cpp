@@ -182,7 +182,7 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
         case ColRatio:
             return PackingRatio(FReader->GetPackedSize(entry), FReader->GetFileSize(entry));
         case ColMethod:
-            return Decoded(MethodName(*FReader, entry));
+            return QString::fromStdString(MethodName(FReader->GetMethod(entry)));
         case ColFolder:
             return Decoded(ShownFolder(*FReader, entry));
         }
@@ -278,7 +278,7 @@ void TFileListModel::Arrange() {
         std::vector<std::string> names;
         names.reserve(FEntries.size());
         for (const std::int32_t entry : FEntries)
-            names.push_back(FSortColumn == ColMethod ? MethodName(*FReader, entry)
+            names.push_back(FSortColumn == ColMethod ? MethodName(FReader->GetMethod(entry))
                                                      : ShownFolder(*FReader, entry));
         // Entries that agree share a rank, so that they keep their names'
         // order in either direction.

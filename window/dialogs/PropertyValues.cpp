@@ -52,19 +52,17 @@ TProperties ArchiveProperties(const TSprReader& Reader) {
 }
 
 TProperties EntryProperties(TSprReader& Reader, int Index) {
-    const std::uint32_t size = Reader.GetFileSize(Index);
-    const std::uint32_t packed = Reader.GetPackedSize(Index);
-    const TSprFileRecord& record = Reader.FileRecord(Index);
-    const TSprEntryCheck check = Reader.CheckEntry(Index);
+    const TSprEntry entry = Reader.Entry(Index);
     return {
-        {QStringLiteral("Pfad"), Decoded(Reader.DisplayPath(Index))},
-        {QStringLiteral("Größe"), ByteCountText(size)},
-        {QStringLiteral("Gepackt"), ByteCountText(packed)},
-        {QStringLiteral("Verhältnis"), Ratio(packed, size)},
-        {QStringLiteral("Methode"), Decoded(MethodName(Reader, Index))},
-        {QStringLiteral("Datenposition"), Hex(record.DataOffset())},
+        {QStringLiteral("Pfad"), QString::fromStdString(entry.Text)},
+        {QStringLiteral("Größe"), ByteCountText(entry.Size)},
+        {QStringLiteral("Gepackt"), ByteCountText(entry.PackedSize)},
+        {QStringLiteral("Verhältnis"), Ratio(entry.PackedSize, entry.Size)},
+        {QStringLiteral("Methode"), QString::fromStdString(MethodName(entry.Method))},
+        {QStringLiteral("Datenposition"), Hex(entry.DataOffset)},
         {QStringLiteral("Zustand"),
-         check.Damaged() ? QStringLiteral("beschädigt: ") + QString::fromStdString(check.Reason)
-                         : QStringLiteral("kein Schaden erkennbar")},
+         entry.Check.Damaged()
+             ? QStringLiteral("beschädigt: ") + QString::fromStdString(entry.Check.Reason)
+             : QStringLiteral("kein Schaden erkennbar")},
     };
 }

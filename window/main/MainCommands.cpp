@@ -99,7 +99,7 @@ void TfrmMain::ExtractSelectedFile() {
     const std::int32_t index = SelectedFile();
     if (index < 0)
         return;
-    SaveDialog1->SetFileName(Decoded(ShownName(*FReader, index)));
+    SaveDialog1->SetFileName(QString::fromStdString(FReader->Entry(index).NameText));
     if (!SaveDialog1->Execute())
         return;
     const QString fileName = SaveDialog1->FileName();
@@ -223,7 +223,9 @@ void TfrmMain::Vorschau1Click() {
 }
 
 void TfrmMain::ShowPreview(std::int32_t Entry) {
-    frmPreview->ShowContent(Decoded(FReader->DisplayPath(Entry)), ReadPreview(*FReader, Entry));
+    const TSprEntry entry = FReader->Entry(Entry);
+    frmPreview->ShowContent(QString::fromStdString(entry.NameText),
+                            QString::fromStdString(entry.Text), ReadPreview(*FReader, Entry));
 }
 
 void TfrmMain::Eigenschaften1Click() {

@@ -83,10 +83,10 @@ TfrmPreview::TfrmPreview(QWidget* Parent) : QDialog(Parent) {
     resize(720, 520);
 }
 
-void TfrmPreview::ShowContent(const QString& Path, const TPreviewContent& Content) {
+void TfrmPreview::ShowContent(const QString& Name, const QString& Path,
+                              const TPreviewContent& Content) {
     FKind = Content.Kind;
-    const qsizetype slash = Path.lastIndexOf(QLatin1Char('\\'));
-    setWindowTitle(QStringLiteral("Vorschau – %1").arg(Path.mid(slash + 1)));
+    setWindowTitle(QStringLiteral("Vorschau – %1").arg(Name));
     lbInfo->setText(QStringLiteral("%1\n%2 · %3")
                         .arg(Path, KindText(Content), ByteCountText(Content.EntrySize)));
     const QString notes = NotesText(Content);

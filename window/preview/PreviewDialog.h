@@ -19,8 +19,8 @@ class TfrmPreview : public QDialog {
   public:
     explicit TfrmPreview(QWidget* Parent);
 
-    // Shows Content of the entry whose path (decoded) is Path.
-    void ShowContent(const QString& Path, const TPreviewContent& Content);
+    // Shows Content of the entry named Name, whose path for people is Path.
+    void ShowContent(const QString& Name, const QString& Path, const TPreviewContent& Content);
     TPreviewKind Kind() const { return FKind; }
 
     QLabel* lbInfo;
