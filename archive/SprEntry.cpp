@@ -4,6 +4,9 @@
 #include "EntryPath.h"
 #include "SprReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 TSprMethod PackedMethod(const char* Signature) {
     if (std::string_view(Signature) == SprSlzxMethod)
         return {TSprMethodKind::Slzx, {}};
@@ -59,16 +62,11 @@ TSprEntry TSprReader::Entry(int Index) {
             entry.Check = data;
     }
 
-    // The entry's own name is the part of name and suffix after their last
-    // '\'; any before it are folders below the entry's folder record.
-    std::string own(EntryName(Index));
-    own += EntrySuffix(Index);
-    const TArchivePath ownPath(std::move(own));
-    entry.Name = ownPath.NamePart();
-    std::vector<std::string_view> parts = ownPath.Components();
-    parts.pop_back();
-    for (const std::string_view part : parts)
-        entry.InnerFolders.emplace_back(part);
+    const TNamePieces own = OwnName(Index);
+    std::string name(own.Head);
+    name += own.Tail;
+    entry.Name = TArchivePath(std::move(name));
+    entry.InnerFolders = InnerFolders(Index);
 
     const TArchivePath shown = DisplayPath(Index);
     entry.Text = shown.Text();
@@ -140,6 +138,46 @@ TSprMethod TSprReader::GetMethod(int Index) {
     FStream->Seek(file.MethodOffset());
     FStream->Read(signature, 4);
     return PackedMethod(signature);
+}
+
+std::vector<TSprMethod> TSprReader::GetMethods(const std::vector<int>& Indices) const {
+    std::vector<TSprMethod> methods(Indices.size());
+    // The packed entries by where their signature lies; a missing record
+    // names no method, as in its entry view.
+    std::vector<std::pair<std::uint32_t, std::size_t>> packed;
+    for (std::size_t k = 0; k < Indices.size(); ++k) {
+        if (RecordMissing(Indices[k]))
+            methods[k].Kind = TSprMethodKind::Unknown;
+        else if (const TSprFileRecord& file = Record(Indices[k]); !file.IsStored())
+            packed.emplace_back(file.MethodOffset(), k);
+    }
+    std::sort(packed.begin(), packed.end());
+    // Signatures within this many bytes of the first one missing are read
+    // together with it.
+    constexpr std::uint64_t ReadSpan = 64 * 1024;
+    std::vector<char> block;
+    std::uint64_t blockStart = 0, blockEnd = 0;
+    for (std::size_t k = 0; k < packed.size(); ++k) {
+        const std::uint64_t at = packed[k].first;
+        if (at + 4 > blockEnd) {
+            blockStart = at;
+            blockEnd = at + 4;
+            for (std::size_t next = k + 1;
+                 next < packed.size() && std::uint64_t(packed[next].first) + 4 - at <= ReadSpan;
+                 ++next)
+                blockEnd = std::uint64_t(packed[next].first) + 4;
+            block.resize(blockEnd - blockStart);
+            block.resize(ReadArchiveAt(blockStart, block.data(), block.size()));
+        }
+        // Bytes past the archive's end read as zeros.
+        char signature[5] = {};
+        const std::uint64_t offset = at - blockStart;
+        if (offset < block.size())
+            std::memcpy(signature, block.data() + offset,
+                        std::min<std::size_t>(4, block.size() - offset));
+        methods[packed[k].second] = PackedMethod(signature);
+    }
+    return methods;
 }
 
 TSprEntryCheck TSprReader::CheckEntry(int Index) {

@@ -94,7 +94,15 @@ class TSprReader {
     // cut and the middle left out, each cut marked with "…" (byte 0x85).
     // Empty for a missing record.
     TArchivePath DisplayPath(int Index) const;
+    // The name part of DisplayPath, worked out without composing the path,
+    // and its folder part without the '\' that ends it.
+    TArchivePath DisplayName(int Index) const;
+    TArchivePath DisplayFolder(int Index) const;
     TSprMethod GetMethod(int Index);
+    // The methods of the entries Indices, in their order. The signatures are
+    // read in the order in which they lie in the archive, those close to
+    // each other in one read: for sorting many entries by their method.
+    std::vector<TSprMethod> GetMethods(const std::vector<int>& Indices) const;
     // The bytes the entry takes in the archive: the packed stream, or the
     // content of a stored entry.
     std::uint32_t GetPackedSize(int Index) const;
@@ -117,6 +125,16 @@ class TSprReader {
     std::uint32_t EntryDir(int Index) const;
     std::string_view EntryName(int Index) const;
     std::string_view EntrySuffix(int Index) const;
+    // The entry's own name, the part of its path after the last '\', as its
+    // name and suffix hold it: Head from the name, Tail from the suffix,
+    // neither copied, so that many names can be looked at cheaply.
+    struct TNamePieces {
+        std::string_view Head, Tail;
+    };
+    TNamePieces OwnName(int Index) const;
+    // The folders that the entry's name and suffix add below its folder
+    // record where they hold a '\'; almost always none.
+    std::vector<TArchivePath> InnerFolders(int Index) const;
 
     // Writes one entry to a file whose name the user chose and tells what
     // reading it found wrong. The open archive itself is refused

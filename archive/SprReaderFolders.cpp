@@ -17,6 +17,20 @@ constexpr std::uint32_t LengthMask = PartTooLong - 1;
 // Folder paths kept composed up to this size, and an eighth of the archive.
 constexpr std::uint64_t DirPathBudget = 16u << 20;
 
+// A shortened path shows each component cut to a few dozen bytes, and of a
+// deep chain the top and the bottom folders only; "…" marks each cut.
+constexpr std::size_t ShownPart = 40, ShownTop = 2, ShownBottom = 3;
+constexpr char Ellipsis = '\x85';
+
+void AppendShown(std::string& Out, std::string_view Part) {
+    if (Part.size() <= ShownPart) {
+        Out += Part;
+    } else {
+        Out += Part.substr(0, ShownPart - 1);
+        Out += Ellipsis;
+    }
+}
+
 TSprReader::TRuns RunsOf(std::string_view Text) {
     TSprReader::TRuns runs;
     std::uint32_t run = 0;
@@ -214,6 +228,30 @@ std::string_view TSprReader::EntrySuffix(int Index) const {
     return PoolString(Record(Index).SuffixIndex());
 }
 
+TSprReader::TNamePieces TSprReader::OwnName(int Index) const {
+    TNamePieces name{EntryName(Index), EntrySuffix(Index)};
+    if (const auto cut = name.Tail.rfind('\\'); cut != std::string_view::npos)
+        return {{}, name.Tail.substr(cut + 1)};
+    if (const auto cut = name.Head.rfind('\\'); cut != std::string_view::npos)
+        name.Head.remove_prefix(cut + 1);
+    return name;
+}
+
+std::vector<TArchivePath> TSprReader::InnerFolders(int Index) const {
+    std::vector<TArchivePath> folders;
+    const std::string_view name = EntryName(Index), suffix = EntrySuffix(Index);
+    if (name.find('\\') == std::string_view::npos && suffix.find('\\') == std::string_view::npos)
+        return folders;
+    std::string own(name);
+    own += suffix;
+    const TArchivePath ownPath(std::move(own));
+    std::vector<std::string_view> parts = ownPath.Components();
+    parts.pop_back(); // the entry's own name
+    for (const std::string_view part : parts)
+        folders.emplace_back(part);
+    return folders;
+}
+
 // Both worked out from the folder's kept figures, without composing the path.
 std::uint64_t TSprReader::FilePathLength(int Index) const {
     const std::uint32_t dir = EntryDir(Index);
@@ -244,19 +282,8 @@ TArchivePath TSprReader::DisplayPath(int Index) const {
         return {};
     if (!PathTooLong(Index))
         return GetFilePath(Index);
-    // Each component cut to a few dozen bytes, and of a deep chain the top
-    // and the bottom folders only: a bounded text whatever the archive holds,
-    // worked out from the folder and the few above it.
-    constexpr std::size_t ShownPart = 40, ShownTop = 2, ShownBottom = 3;
-    constexpr char Ellipsis = '\x85';
-    const auto shown = [](std::string& Out, std::string_view Part) {
-        if (Part.size() <= ShownPart) {
-            Out += Part;
-        } else {
-            Out += Part.substr(0, ShownPart - 1);
-            Out += Ellipsis;
-        }
-    };
+    // A bounded text whatever the archive holds, worked out from the folder
+    // and the few above it.
     std::vector<std::uint32_t> folders; // bottom up
     for (std::uint32_t d = EntryDir(Index);
          d != SprNoParent && folders.size() <= ShownTop + ShownBottom + 1;
@@ -275,13 +302,37 @@ TArchivePath TSprReader::DisplayPath(int Index) const {
         if (*it == SprNoParent)
             path += Ellipsis;
         else
-            shown(path, PoolString(FDirs[*it].NameIndex()));
+            AppendShown(path, PoolString(FDirs[*it].NameIndex()));
         path += '\\';
     }
     std::string name(EntryName(Index));
     name += EntrySuffix(Index);
-    shown(path, name);
+    AppendShown(path, name);
     return TArchivePath(std::move(path));
+}
+
+TArchivePath TSprReader::DisplayName(int Index) const {
+    if (RecordMissing(Index))
+        return {};
+    if (!PathTooLong(Index)) {
+        const TNamePieces own = OwnName(Index);
+        std::string name(own.Head);
+        name += own.Tail;
+        return TArchivePath(std::move(name));
+    }
+    // The shortened name is the end of the shortened path.
+    std::string name(EntryName(Index));
+    name += EntrySuffix(Index);
+    std::string shown;
+    AppendShown(shown, name);
+    return TArchivePath(std::move(shown)).NamePart();
+}
+
+TArchivePath TSprReader::DisplayFolder(int Index) const {
+    std::string folder = DisplayPath(Index).FolderPart().Bytes();
+    if (!folder.empty())
+        folder.pop_back();
+    return TArchivePath(std::move(folder));
 }
 
 TSprEntryCheck TSprReader::CheckPath(int Index) const {

@@ -72,6 +72,35 @@ const TViewCase ViewCases[] = {
      "ABÄ",
      TSprDamage::UnknownMethod,
      "d/x"},
+    // Shown shortened: the name cut, with "…" at the cut.
+    {"NameTooLong",
+     [](TSprBuilder& b) { b.AddFile(b.AddDir("d"), std::string(300, 'n'), ".txt", "x"); },
+     std::string(300, 'n') + ".txt",
+     "d/" + std::string(39, 'n') + "…",
+     std::string(39, 'n') + "…",
+     "d",
+     {},
+     TSprMethodKind::Stored,
+     "gespeichert",
+     TSprDamage::PathTooLong,
+     ""},
+    // Too long as a whole: the top two and the bottom three folders shown.
+    {"DeepChainTooLong",
+     [](TSprBuilder& b) {
+         std::uint32_t folder = SprNoParent;
+         for (int level = 0; level < 5000; ++level)
+             folder = b.AddDir(level < 4000 ? "ordner" : "unten", folder);
+         b.AddFile(folder, "x\\y", ".txt", "x");
+     },
+     "y.txt",
+     "ordner/ordner/…/unten/unten/unten/x/y.txt",
+     "y.txt",
+     "ordner/ordner/…/unten/unten/unten/x",
+     {"x"},
+     TSprMethodKind::Stored,
+     "gespeichert",
+     TSprDamage::PathTooLong,
+     ""},
     {"ClimbsOut",
      [](TSprBuilder& b) { b.AddPath("d\\..\\..\\evil", "x"); },
      "evil",
@@ -114,6 +143,17 @@ TEST_P(EntryView, TellsNamesMethodAndLanding) {
     EXPECT_EQ(e.Size, reader.GetFileSize(last));
     EXPECT_EQ(e.PackedSize, reader.GetPackedSize(last));
 
+    // The queries that give a part of the view without the rest agree with it.
+    const TSprReader::TNamePieces own = reader.OwnName(last);
+    EXPECT_EQ(std::string(own.Head) + std::string(own.Tail), c.NameBytes);
+    EXPECT_EQ(reader.InnerFolders(last), e.InnerFolders);
+    EXPECT_EQ(reader.DisplayName(last).Utf8(), c.NameText);
+    EXPECT_EQ(reader.DisplayFolder(last).Text(), c.FolderText);
+    EXPECT_EQ(reader.DisplayPath(last).Text(), c.Text);
+    const std::vector<TSprMethod> methods = reader.GetMethods({last});
+    ASSERT_EQ(methods.size(), 1u);
+    EXPECT_EQ(MethodName(methods[0]), c.MethodShown);
+
     const TSprLanding landing = reader.Landing(last);
     EXPECT_EQ(landing.Relative.generic_string(), c.Landing);
     EXPECT_EQ(landing.Skip.has_value(), c.Landing.empty());
@@ -139,6 +179,41 @@ TEST(EntryView, MissingRecordsNameNothingAndLandNowhere) {
         EXPECT_EQ(e.Size, 0u);
         EXPECT_EQ(reader.Landing(i).Skip, TSprSkipReason::RecordMissing);
     }
+}
+
+// Entries given in any order, some twice: packed ones whose signatures lie
+// close together and far apart, an unknown method, a signature past the end
+// of the file and missing records.
+TEST(EntryView, MethodsOfManyEntriesAreThoseOfTheirViews) {
+    TTempDir dir;
+    TSprBuilder b;
+    const auto d = b.AddDir("d");
+    b.AddPackedFile(d, "a", ".txt", "hallo hallo hallo");
+    b.AddPackedFile(d, "b", ".txt", "servus servus");
+    b.AddFile(d, "gross", ".bin", std::string(200'000, 'g'));
+    b.AddPackedFile(d, "c", ".txt", "moin moin");
+    b.AddFileRecord({d, b.AddString("fremd"), b.AddString(""), 3, "AB\xC4\0", "123", {}});
+    b.File(b.AddFileRecord({d, b.AddString("weit"), b.AddString(""), 3, "SLZX", "123", {}}))
+        .Words[0x24] = 0xFFFFFF00;
+    b.SetHeaderWord(0x24, 8); // two records more than the table holds
+    b.Write(dir.File("a.spr"));
+    TSprReader reader;
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
+    ASSERT_EQ(reader.FileCount(), 8);
+
+    const std::vector<int> indices{7, 3, 5, 0, 2, 4, 1, 3, 6};
+    const std::vector<TSprMethod> methods = reader.GetMethods(indices);
+    ASSERT_EQ(methods.size(), indices.size());
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const TSprEntry view = reader.Entry(indices[k]);
+        EXPECT_EQ(methods[k].Kind, view.Method.Kind) << indices[k];
+        EXPECT_EQ(methods[k].Signature, view.Method.Signature) << indices[k];
+        names.push_back(MethodName(methods[k]));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"unbekannt", "SLZX", "unbekannt", "SLZX",
+                                               "gespeichert", "ABÄ", "SLZX", "SLZX", "unbekannt"}));
+    EXPECT_TRUE(reader.GetMethods({}).empty());
 }
 
 TEST(EntryView, LandingTakesThePrefixOff) {
