@@ -36,6 +36,11 @@ std::vector<std::string_view> TArchivePath::Components() const {
     return parts;
 }
 
+void TArchivePath::AppendFolder(const TArchivePath& Name) {
+    FBytes += Name.FBytes;
+    FBytes += '\\';
+}
+
 TDiskName TDiskName::FromPath(const std::filesystem::path& Path) {
     const std::u8string text = Path.u8string();
     return TDiskName(std::string(text.begin(), text.end()));

@@ -37,6 +37,9 @@ class TArchivePath {
     // gives a, "", b; a path that ends in '\' gives an empty last one.
     std::vector<std::string_view> Components() const;
     bool StartsWith(const TArchivePath& Prefix) const { return FBytes.starts_with(Prefix.FBytes); }
+    // Appends the name of a folder below this path and the separator after
+    // it, as the paths of the entries in that folder begin.
+    void AppendFolder(const TArchivePath& Name);
 
     auto operator<=>(const TArchivePath&) const = default;
 

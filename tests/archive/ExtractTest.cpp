@@ -259,6 +259,13 @@ TEST(ArchivePathParts, SplitAtEveryBackslash) {
     EXPECT_EQ(path.Components(), (std::vector<std::string_view>{"", "a", "", "b.txt"}));
     EXPECT_EQ(TArchivePath("name").FolderPart().Bytes(), "");
     EXPECT_EQ(TArchivePath("dir\\").NamePart().Bytes(), "");
+
+    // Folders appended one below the other begin the paths of their entries.
+    TArchivePath folder;
+    for (const char* name : {"a", "", "b\\c"})
+        folder.AppendFolder(TArchivePath(name));
+    EXPECT_EQ(folder.Bytes(), "a\\\\b\\c\\");
+    EXPECT_TRUE(TArchivePath("a\\\\b\\c\\d.txt").StartsWith(folder));
 }
 
 TEST_F(ExtractTest, ExtractAllRecreatesTheTreeBelowTheFolder) {

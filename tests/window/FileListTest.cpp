@@ -365,10 +365,10 @@ TEST_P(Filter, ShowsTheMatchesOfTheWholeArchiveFlatWithTheirFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Window, Filter,
     testing::Values(
-        TFilterCase{"AnyCase", "lies", {"LIESMICH.bak in texte\\alt", "liesmich.txt in texte"}},
-        TFilterCase{"Wildcards", "*.png", {"b.png in a", "Strand.png in bilder\\urlaub"}},
+        TFilterCase{"AnyCase", "lies", {"LIESMICH.bak in texte/alt", "liesmich.txt in texte"}},
+        TFilterCase{"Wildcards", "*.png", {"b.png in a", "Strand.png in bilder/urlaub"}},
         TFilterCase{
-            "OneCharacter", "stra?", {"Strand.png in bilder\\urlaub", "Straße.jpg in bilder"}},
+            "OneCharacter", "stra?", {"Strand.png in bilder/urlaub", "Straße.jpg in bilder"}},
         TFilterCase{"NoMatch", "SSE.JPG", {}},
         TFilterCase{"SharpS", QStringLiteral("ße"), {"Straße.jpg in bilder"}},
         TFilterCase{"NaturalOrder", "datei", {"datei2 in a", "datei10 in a"}},

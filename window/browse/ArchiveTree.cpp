@@ -27,8 +27,8 @@ TDirNode* TArchiveTree::ForceChild(TDirNode* Node, std::string_view Name) {
     // the first match.
     if (const auto found = FChildren.find({Node, Name}); found != FChildren.end())
         return found->second;
-    auto* child = new TDirNode(Node, std::string(Name));
-    FChildren.try_emplace({Node, child->Name()}, child);
+    auto* child = new TDirNode(Node, TArchivePath(Name));
+    FChildren.try_emplace({Node, child->Name().Bytes()}, child);
     return child;
 }
 
@@ -45,14 +45,8 @@ TArchiveTree::TArchiveTree(const TSprReader& Reader, TDirNode* ArchiveNode)
 
 TDirNode* TArchiveTree::NodeOf(int Index) {
     TDirNode* node = FolderNode(FReader.EntryDir(Index));
-    // What the entry's own name holds before its last separator are folders
-    // below its folder record.
-    std::string own(FReader.EntryName(Index));
-    own += FReader.EntrySuffix(Index);
-    const TArchivePath ownPath(std::move(own));
-    std::vector<std::string_view> folders = ownPath.Components();
-    folders.pop_back();
-    node = ForceFolders(node, folders);
+    for (const TArchivePath& folder : FReader.InnerFolders(Index))
+        node = ForceChild(node, folder.Bytes());
     FDepth = std::max(FDepth, node->Depth());
     return node;
 }

@@ -22,7 +22,7 @@ QString NodeText(std::string_view Name) {
 TDirNode::TDirNode(QTreeWidget* Tree, const QString& Text, const TImageList& Pictures)
     : QTreeWidgetItem(Tree, QStringList{Text}), FPictures(Pictures) {}
 
-TDirNode::TDirNode(TDirNode* Parent, std::string Name)
+TDirNode::TDirNode(TDirNode* Parent, TArchivePath Name)
     : FPictures(Parent->FPictures), FName(std::move(Name)), FDepth(Parent->FDepth + 1) {
     Parent->addChild(this);
 }
@@ -31,12 +31,10 @@ TArchivePath TDirNode::ArchivePath() const {
     std::vector<const TDirNode*> chain;
     for (const QTreeWidgetItem* node = this; node->parent() != nullptr; node = node->parent())
         chain.push_back(static_cast<const TDirNode*>(node));
-    std::string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        path += (*it)->FName;
-        path += '\\';
-    }
-    return TArchivePath(std::move(path));
+    TArchivePath path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        path.AppendFolder((*it)->FName);
+    return path;
 }
 
 std::vector<std::int32_t> TDirNode::SubtreeEntries() const {
@@ -67,6 +65,6 @@ QVariant TDirNode::data(int Column, int Role) const {
         return FPictures.Icon(FImageIndex, FSelectedIndex);
     // The archive node keeps the text it was given.
     if (Column == 0 && Role == Qt::DisplayRole && FDepth > 0)
-        return NodeText(FName);
+        return NodeText(FName.Bytes());
     return QTreeWidgetItem::data(Column, Role);
 }

@@ -20,15 +20,15 @@ class TDirNode : public QTreeWidgetItem {
   public:
     // The archive node, the tree's only top-level node.
     TDirNode(QTreeWidget* Tree, const QString& Text, const TImageList& Pictures);
-    // A directory appended to Parent's children. Name is the directory's name
-    // as the archive holds it (Windows-1252); the node shows it decoded, and
-    // shortened when it is too long for a name on any disk.
-    TDirNode(TDirNode* Parent, std::string Name);
+    // A directory appended to Parent's children, named as the archive names
+    // it; the node shows the name decoded, and shortened when it is too long
+    // for a name on any disk.
+    TDirNode(TDirNode* Parent, TArchivePath Name);
 
-    // The directory's name as the archive holds it; empty for the archive node.
-    const std::string& Name() const { return FName; }
-    // The names from below the archive node down to this node, each followed
-    // by a backslash, as they begin the paths of the entries below it.
+    // The directory's name; empty for the archive node.
+    const TArchivePath& Name() const { return FName; }
+    // The folders from below the archive node down to this node, as they
+    // begin the paths of the entries below it.
     TArchivePath ArchivePath() const;
 
     // The levels below the archive node: 0 for it, 1 for a top folder.
@@ -51,7 +51,7 @@ class TDirNode : public QTreeWidgetItem {
 
   private:
     const TImageList& FPictures;
-    std::string FName;
+    TArchivePath FName;
     TEntryList* FEntryList = nullptr;
     int FDepth = 0;
     int FImageIndex = 0;

@@ -1,7 +1,6 @@
 #include "FileListModel.h"
 
 #include "DirNode.h"
-#include "EntryNames.h"
 #include "SizeTexts.h"
 #include "SprReader.h"
 
@@ -9,6 +8,9 @@
 #include <unordered_map>
 
 namespace {
+
+// The entry views kept for the rows drawn: a few screens full.
+constexpr std::size_t KeptViews = 512;
 
 bool IsNumberColumn(int Column) {
     return Column == TFileListModel::ColSize || Column == TFileListModel::ColPacked ||
@@ -46,6 +48,14 @@ void TFileListModel::SetReader(TSprReader* Reader) {
     FReader = Reader;
 }
 
+const TSprEntry& TFileListModel::View(std::int32_t Entry) const {
+    if (const auto found = FViews.find(Entry); found != FViews.end())
+        return found->second;
+    if (FViews.size() >= KeptViews)
+        FViews.clear();
+    return FViews.emplace(Entry, FReader->Entry(Entry)).first->second;
+}
+
 void TFileListModel::ShowFolder(TDirNode* Node) {
     beginResetModel();
     FFolder = Node;
@@ -62,7 +72,7 @@ void TFileListModel::ShowFolder(TDirNode* Node) {
     std::vector<std::string> names;
     names.reserve(folders.size());
     for (const TDirNode* folder : folders)
-        names.push_back(folder->Name());
+        names.push_back(folder->Name().Bytes());
     FFoldersByName.clear();
     for (const std::uint32_t i : FNames.Sorted(names))
         FFoldersByName.push_back(folders[i]);
@@ -89,6 +99,8 @@ void TFileListModel::Clear() {
     FEntriesByName.clear();
     FFolders.clear();
     FEntries.clear();
+    // The next archive's entries have the same indices.
+    FViews.clear();
     endResetModel();
 }
 
@@ -96,7 +108,7 @@ std::vector<std::int32_t> TFileListModel::InNameOrder(std::vector<std::int32_t> 
     std::vector<std::string> names;
     names.reserve(Entries.size());
     for (const std::int32_t entry : Entries)
-        names.push_back(ShownName(*FReader, entry));
+        names.push_back(FReader->DisplayName(entry).Bytes());
     std::vector<std::int32_t> sorted;
     sorted.reserve(Entries.size());
     for (const std::uint32_t i : FNames.Sorted(names))
@@ -172,25 +184,26 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
     if (Role == Qt::TextAlignmentRole && IsNumberColumn(column))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (Role == Qt::DisplayRole) {
+        const TSprEntry& view = View(entry);
         switch (column) {
         case ColName:
-            return Decoded(ShownName(*FReader, entry));
+            return QString::fromStdString(view.NameText);
         case ColSize:
-            return GroupedNumber(FReader->GetFileSize(entry));
+            return GroupedNumber(view.Size);
         case ColPacked:
-            return GroupedNumber(FReader->GetPackedSize(entry));
+            return GroupedNumber(view.PackedSize);
         case ColRatio:
-            return PackingRatio(FReader->GetPackedSize(entry), FReader->GetFileSize(entry));
+            return PackingRatio(view.PackedSize, view.Size);
         case ColMethod:
-            return QString::fromStdString(MethodName(FReader->GetMethod(entry)));
+            return QString::fromStdString(MethodName(view.Method));
         case ColFolder:
-            return Decoded(ShownFolder(*FReader, entry));
+            return QString::fromStdString(view.FolderText);
         }
     }
     if (Role == Qt::ToolTipRole && column == ColSize)
-        return ReadableSize(FReader->GetFileSize(entry));
+        return ReadableSize(View(entry).Size);
     if (Role == Qt::ToolTipRole && column == ColPacked)
-        return ReadableSize(FReader->GetPackedSize(entry));
+        return ReadableSize(View(entry).PackedSize);
     return {};
 }
 
@@ -202,10 +215,10 @@ void TFileListModel::sort(int Column, Qt::SortOrder Order) {
     layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The current row and the selection stay on their folders and entries.
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::pair<TDirNode*, std::int32_t>> shown;
+    std::vector<TRowItem> shown;
     shown.reserve(std::size_t(before.size()));
     for (const QModelIndex& index : before)
-        shown.emplace_back(FolderAt(index.row()), EntryAt(index.row()));
+        shown.push_back(ItemAt(index.row()));
     Arrange();
     const std::vector<int> rows = RowsOf(shown);
     QModelIndexList after;
@@ -216,15 +229,14 @@ void TFileListModel::sort(int Column, Qt::SortOrder Order) {
     layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::vector<int>
-TFileListModel::RowsOf(const std::vector<std::pair<TDirNode*, std::int32_t>>& Rows) const {
+std::vector<int> TFileListModel::RowsOf(const std::vector<TRowItem>& Items) const {
     std::unordered_map<const TDirNode*, int> folderRows;
     std::unordered_map<std::int32_t, int> entryRows;
-    for (const auto& [folder, entry] : Rows) {
-        if (folder != nullptr)
-            folderRows.try_emplace(folder, -1);
+    for (const TRowItem& item : Items) {
+        if (item.Folder != nullptr)
+            folderRows.try_emplace(item.Folder, -1);
         else
-            entryRows.try_emplace(entry, -1);
+            entryRows.try_emplace(item.Entry, -1);
     }
     for (std::size_t row = 0; row < FFolders.size(); ++row)
         if (const auto found = folderRows.find(FFolders[row]); found != folderRows.end())
@@ -233,9 +245,10 @@ TFileListModel::RowsOf(const std::vector<std::pair<TDirNode*, std::int32_t>>& Ro
         if (const auto found = entryRows.find(FEntries[i]); found != entryRows.end())
             found->second = int(FFolders.size() + i);
     std::vector<int> rows;
-    rows.reserve(Rows.size());
-    for (const auto& [folder, entry] : Rows)
-        rows.push_back(folder != nullptr ? folderRows.at(folder) : entryRows.at(entry));
+    rows.reserve(Items.size());
+    for (const TRowItem& item : Items)
+        rows.push_back(item.Folder != nullptr ? folderRows.at(item.Folder)
+                                              : entryRows.at(item.Entry));
     return rows;
 }
 
@@ -275,11 +288,17 @@ void TFileListModel::Arrange() {
     }
     case ColMethod:
     case ColFolder: {
+        // Only what the column shows is asked for: the methods in one pass
+        // over the archive, the folders from the reader's tables.
         std::vector<std::string> names;
         names.reserve(FEntries.size());
-        for (const std::int32_t entry : FEntries)
-            names.push_back(FSortColumn == ColMethod ? MethodName(FReader->GetMethod(entry))
-                                                     : ShownFolder(*FReader, entry));
+        if (FSortColumn == ColMethod) {
+            for (const TSprMethod& method : FReader->GetMethods(FEntries))
+                names.push_back(MethodName(method));
+        } else {
+            for (const std::int32_t entry : FEntries)
+                names.push_back(FReader->DisplayFolder(entry).Bytes());
+        }
         // Entries that agree share a rank, so that they keep their names'
         // order in either direction.
         std::vector<std::uint32_t> ranks(FEntries.size());

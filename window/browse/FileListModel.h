@@ -3,12 +3,14 @@
 #pragma once
 
 #include "NaturalOrder.h"
+#include "SprEntry.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,15 @@ class TFileListModel : public QAbstractTableModel {
     // The entry index of a file's row; -1 for a sub-folder's row.
     std::int32_t EntryAt(int Row) const;
 
+    // What a row shows: a sub-folder's node, or else an entry.
+    struct TRowItem {
+        TDirNode* Folder = nullptr;
+        std::int32_t Entry = -1;
+    };
+    TRowItem ItemAt(int Row) const { return {FolderAt(Row), EntryAt(Row)}; }
+    // The row of each of Items; -1 for one that is not shown.
+    std::vector<int> RowsOf(const std::vector<TRowItem>& Items) const;
+
     int SortColumn() const { return FSortColumn; }
     Qt::SortOrder SortOrder() const { return FSortOrder; }
 
@@ -68,9 +79,9 @@ class TFileListModel : public QAbstractTableModel {
     // Puts the rows in the order of the sort column, from the name order.
     void Arrange();
     std::vector<std::int32_t> InNameOrder(std::vector<std::int32_t> Entries) const;
-    // The row of each folder (or, where it is none, entry) of Rows; -1 for
-    // one that is not shown.
-    std::vector<int> RowsOf(const std::vector<std::pair<TDirNode*, std::int32_t>>& Rows) const;
+    // The entry as the reader sees it. Only the rows drawn ask, so the views
+    // of the last few hundred are kept rather than read again for each cell.
+    const TSprEntry& View(std::int32_t Entry) const;
 
     TSprReader* FReader = nullptr;
     QIcon FFolderIcon;
@@ -89,4 +100,5 @@ class TFileListModel : public QAbstractTableModel {
     int FSortColumn = ColName;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     TDragData FDragData;
+    mutable std::unordered_map<std::int32_t, TSprEntry> FViews;
 };

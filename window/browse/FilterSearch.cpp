@@ -1,6 +1,5 @@
 #include "FilterSearch.h"
 
-#include "EntryNames.h"
 #include "NameFilter.h"
 #include "NaturalOrder.h"
 #include "SprReader.h"
@@ -18,7 +17,7 @@ std::vector<std::int32_t> Search(const TSprReader& Reader, const QString& Patter
     for (const std::int32_t entry : found) {
         if (names.size() % 4096 == 0 && Stop.stop_requested())
             return {};
-        names.push_back(ShownName(Reader, entry));
+        names.push_back(Reader.DisplayName(entry).Bytes());
     }
     // A collator of this thread's own.
     const std::vector<std::uint32_t> order = TNaturalOrder().Sorted(names, Stop);

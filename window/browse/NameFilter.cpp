@@ -1,7 +1,6 @@
 #include "NameFilter.h"
 
 #include "Cp1252.h"
-#include "EntryNames.h"
 #include "SprReader.h"
 
 #include <array>
@@ -112,7 +111,7 @@ std::vector<std::int32_t> TNameFilter::Search(const TSprReader& Reader,
             break;
         if (Reader.RecordMissing(i))
             continue;
-        const TEntryName name = EntryNamePart(Reader, i);
+        const TSprReader::TNamePieces name = Reader.OwnName(i);
         if (Matches(name.Head, name.Tail))
             found.push_back(i);
     }
