@@ -83,8 +83,8 @@ TEST_F(Damage, AnArchiveCutShortIsNamedInOneWarningAfterTheLoad) {
 }
 
 // A file table that declares two records more than it holds: they name
-// nothing, so no row shows them, the filter finds none of them, and the
-// warning after the load counts them.
+// nothing, so no row shows them, the filter and the status line's count find
+// none of them, and the warning after the load counts them.
 TEST_F(Damage, MissingRecordsAreLeftOutAndCountedInTheWarning) {
     TSprBuilder builder;
     builder.AddPath("d\\a", "a");
@@ -97,6 +97,7 @@ TEST_F(Damage, MissingRecordsAreLeftOutAndCountedInTheWarning) {
 
     Load(file);
     EXPECT_EQ(TreeShape(), "kurz.spr\n  d: 0 1\n");
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(), "2 Dateien");
     ASSERT_EQ(FPrompts.Warnings.size(), 1);
     EXPECT_TRUE(
         FPrompts.Warnings.first().contains("\n– 2 Einträge fehlen, sie werden nicht angezeigt\n"))

@@ -408,6 +408,50 @@ TEST_F(FileList, EscOrAnEmptyBoxOrAFolderInTheTreeEndsTheFilter) {
     EXPECT_EQ(ListRows(), QStringList({"b.png 5 4", "datei2 0 5", "datei10 0 6"}));
 }
 
+// Typing a filter and ending it must not move the current row or the
+// selection to other entries; what the new rows do not show drops out.
+TEST_F(FileList, FilteringKeepsTheCurrentRowAndTheSelectionOnTheirEntries) {
+    Load(MakeArchive("a.spr", FilterFixture()), {"texte"});
+    QItemSelectionModel* selection = FForm->lvFiles->selectionModel();
+    const auto caption = [this](int Row) { return Cell(Row, Name); };
+    const auto selected = [&] {
+        QStringList names;
+        for (const QModelIndex& row : selection->selectedRows())
+            names.append(caption(row.row()));
+        names.sort();
+        return names;
+    };
+    selection->setCurrentIndex(FForm->Files().index(Row("liesmich.txt"), 0),
+                               QItemSelectionModel::NoUpdate);
+    for (const char* chosen : {"alt", "liesmich.txt"})
+        selection->select(FForm->Files().index(Row(chosen), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    // Found after an entry that goes before it in name order.
+    QTest::keyClicks(FForm->edFilter, "lies");
+    WaitForFilter();
+    ASSERT_EQ(Row("liesmich.txt"), 1);
+    EXPECT_EQ(caption(FForm->lvFiles->currentIndex().row()), "liesmich.txt");
+    EXPECT_EQ(selected(), QStringList{"liesmich.txt"});
+
+    // A pattern that no longer shows it leaves no row current or selected.
+    QTest::keyClicks(FForm->edFilter, "mich.b");
+    WaitForFilter();
+    ASSERT_EQ(ListRows().size(), 1);
+    EXPECT_FALSE(FForm->lvFiles->currentIndex().isValid());
+    EXPECT_TRUE(selected().isEmpty());
+
+    QTest::keyClick(FForm->edFilter, Qt::Key_Escape);
+    QTest::keyClicks(FForm->edFilter, "*.txt");
+    WaitForFilter();
+    selection->setCurrentIndex(FForm->Files().index(Row("liesmich.txt"), 0),
+                               QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
+    FForm->edFilter->clear();
+    ASSERT_FALSE(FForm->Files().Flat());
+    EXPECT_EQ(caption(FForm->lvFiles->currentIndex().row()), "liesmich.txt");
+    EXPECT_EQ(selected(), QStringList{"liesmich.txt"});
+}
+
 TEST_F(FileList, StrgFGoesToTheBoxWhereStrgAAndStrgXEditItsText) {
     Load(MakeArchive("a.spr", FilterFixture()), {"texte"});
     FForm->activateWindow();

@@ -17,10 +17,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -46,6 +48,48 @@ class TDrawingSuspended {
   private:
     QWidget* FWidget;
 };
+
+// Changes the rows of List by Change, keeping the current row and the
+// selection on the folders and entries that are still shown.
+void KeepingPlace(QTreeView* List, TFileListModel& Files, const std::function<void()>& Change) {
+    QItemSelectionModel* selection = List->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    std::vector<TFileListModel::TRowItem> items;
+    if (current.isValid())
+        items.push_back(Files.ItemAt(current.row()));
+    // By the ranges rather than by index: a filter may have found a million.
+    for (const QItemSelectionRange& range : selection->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            items.push_back(Files.ItemAt(row));
+
+    Change();
+
+    std::vector<int> rows = Files.RowsOf(items);
+    const int currentRow = current.isValid() ? rows.front() : -1;
+    if (current.isValid())
+        rows.erase(rows.begin());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QItemSelection chosen;
+    const int lastColumn = Files.columnCount() - 1;
+    for (std::size_t k = 0; k < rows.size();) {
+        if (rows[k] < 0) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+            ++end;
+        chosen.select(Files.index(rows[k], 0), Files.index(rows[end - 1], lastColumn));
+        k = end;
+    }
+    if (currentRow >= 0) {
+        const QModelIndex at = Files.index(currentRow, current.column());
+        selection->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        List->scrollTo(at);
+    }
+    selection->select(chosen, QItemSelectionModel::ClearAndSelect);
+}
 
 } // namespace
 
@@ -147,7 +191,11 @@ void TfrmMain::UnloadArchive() {
 }
 
 void TfrmMain::ShowFileCount() {
-    StatusBar1->SetSimpleText(QStringLiteral("%1 Dateien").arg(FReader->FileCount()));
+    // The entries in the tree's lists: missing records have no row.
+    std::size_t shown = 0;
+    for (const std::unique_ptr<TEntryList>& list : FEntryLists)
+        shown += list->size();
+    StatusBar1->SetSimpleText(QStringLiteral("%1 Dateien").arg(shown));
 }
 
 void TfrmMain::tvDirectoriesChange(QObject*, QTreeWidgetItem* Item) {
@@ -172,7 +220,8 @@ void TfrmMain::edFilterChange(const QString& Text) {
         return;
     if (Text.isEmpty()) {
         FFilterSearch->Stop();
-        ShowFolder(static_cast<TDirNode*>(tvDirectories->currentItem()));
+        KeepingPlace(lvFiles, *FFiles,
+                     [&] { ShowFolder(static_cast<TDirNode*>(tvDirectories->currentItem())); });
         return;
     }
     FFilterSearch->Start(*FReader, Text);
@@ -180,7 +229,7 @@ void TfrmMain::edFilterChange(const QString& Text) {
 
 void TfrmMain::ShowFound(const std::vector<std::int32_t>& Entries) {
     TDrawingSuspended listSuspended(lvFiles);
-    FFiles->ShowEntries(Entries, true);
+    KeepingPlace(lvFiles, *FFiles, [&] { FFiles->ShowEntries(Entries, true); });
     lvFiles->setColumnHidden(TFileListModel::ColFolder, false);
 }
 
