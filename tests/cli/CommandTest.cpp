@@ -88,17 +88,17 @@ const std::string ListHint = Hint("list [-l | --json] [--] ARCHIV [MUSTER...]", 
 const std::string CatHint =
     Hint("cat [--] ARCHIV PFAD\n       kelvatar-cli cat --index N [--] ARCHIV", "cat");
 const std::string ExtractHint =
-    Hint("extract [-C ORDNER] [-k] [-v | -q] [--] ARCHIV [MUSTER...]", "extract");
+    Hint("extract [-C ORDNER] [-k] [-v | -q] [-j N] [--] ARCHIV [MUSTER...]", "extract");
 
 const std::string DemoList = "         5  data/a.txt\n"
                              "       600  data/sound/tür.wav\n"
                              "         0  texte/leer.txt\n"
                              "3 Dateien\n";
-const std::string DemoLong = "     Größe    Gepackt  Quote  Verfahren    Pfad\n"
-                             "         5          5   100%  gespeichert  data/a.txt\n"
-                             "       600         69    12%  SLZX         data/sound/tür.wav\n"
-                             "         0          0      -  gespeichert  texte/leer.txt\n"
-                             "       605         74    12%               3 Dateien\n";
+const std::string DemoLong = "     Größe    Gepackt Verhältnis  Methode      Pfad\n"
+                             "         5          5       100%  gespeichert  data/a.txt\n"
+                             "       600         69        12%  SLZX         data/sound/tür.wav\n"
+                             "         0          0          -  gespeichert  texte/leer.txt\n"
+                             "       605         74        12%               3 Dateien\n";
 const TFiles DemoFiles = {
     {"ziel/data/a.txt", "alpha"}, {"ziel/data/sound/tür.wav", Sound}, {"ziel/texte/leer.txt", ""}};
 
