@@ -98,8 +98,13 @@ class TSprReader::TRunPool {
             FThreads.emplace_back([this](std::stop_token Stop) { Serve(Stop); });
     }
     ~TRunPool() {
-        for (std::jthread& thread : FThreads)
-            thread.request_stop();
+        // Under the mutex, so that no worker misses the stop between looking
+        // at the queue and waiting.
+        {
+            const std::lock_guard lock(FMutex);
+            for (std::jthread& thread : FThreads)
+                thread.request_stop();
+        }
         FChanged.notify_all();
     }
 
@@ -182,7 +187,10 @@ struct TSprReader::TRunControl {
         TRunControl& Control;
         TRunPool& Pool;
         ~TLeaving() {
-            Control.Cancel = true;
+            {
+                const std::lock_guard lock(Pool.Mutex());
+                Control.Cancel = true;
+            }
             Pool.Notify();
         }
     };
