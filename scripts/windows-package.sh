@@ -22,7 +22,7 @@ if command -v ccache >/dev/null; then
     options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$out" -G Ninja --toolchain cmake/mingw-w64-x86_64-qt.cmake -DKELVATAR_WINDOWS_QT="$qt" \
-    -DCMAKE_BUILD_TYPE=Release -DKELVATAR_BUILD_TESTS=OFF -DKELVATAR_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DKELVATAR_BUILD_WINDOW=ON -DKELVATAR_BUILD_TESTS=OFF -DKELVATAR_BUILD_BENCH=OFF \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${options[@]}" >/dev/null
 cmake --build "$out" -j"$(nproc)" --target kelvatar kelvatar-cli
 
