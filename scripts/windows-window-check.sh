@@ -36,7 +36,8 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+display=$(cat "$work/display")
+export DISPLAY=:$display
 
 failed=0
 fail() { echo "FEHLER: $*"; failed=1; }
