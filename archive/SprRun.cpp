@@ -65,7 +65,7 @@ struct TSprReader::TRunJob {
     int Index = 0;
     // Extraction: the file made for it and where, and its path's judgement.
     TFileStream Dest;
-    std::filesystem::path Relative;
+    TDiskName Relative;
     TSprEntryCheck PathDamage;
     TSprMethod Method;
     // Set by whoever did the work; Done last.
@@ -233,7 +233,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             if (ending) {
                 // After the error that ends the run nothing counts: what was
                 // made meanwhile goes again.
-                if (!job.Skip && !job.Relative.empty() && !job.Error)
+                if (!job.Skip && !job.Relative.Empty() && !job.Error)
                     folder.RemoveFile(job.Relative);
             } else if (job.CutOff) {
                 folder.RemoveFile(job.Relative);
@@ -356,8 +356,9 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             write(j, true);
             continue;
         }
-        waitFor(false);
+        // Not done until a worker has done it; told no earlier than that.
         j.Done = false;
+        waitFor(false);
         pool.Give(&j);
     }
     waitFor(true);
@@ -463,8 +464,9 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
             test(j, true);
             continue;
         }
-        waitFor(false);
+        // Not done until a worker has done it; told no earlier than that.
         j.Done = false;
+        waitFor(false);
         pool.Give(&j);
     }
     waitFor(true);

@@ -37,8 +37,8 @@ std::string SkipReasonText(TSprSkipReason Reason);
 
 // Where an entry lands below a destination folder, or why it does not.
 struct TSprLanding {
-    // Relative to the folder, decoded to the disk's names; empty when skipped.
-    std::filesystem::path Relative;
+    // Relative to the folder, '/' between the disk's names; empty when skipped.
+    TDiskName Relative;
     std::optional<TSprSkipReason> Skip;
 };
 

@@ -70,7 +70,7 @@ int RunConvert(const TArgs& Arguments) {
                            SkipReasonText(*landing.Skip));
             continue;
         }
-        const std::string name = TDiskName::FromPath(landing.Relative.generic_string()).Utf8();
+        const std::string& name = landing.Relative.Utf8();
         for (const std::string& folder : FoldersAbove(name))
             if (folders.insert(folder).second)
                 writer.AddFolder(folder, modTime);
