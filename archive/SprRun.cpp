@@ -153,16 +153,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             pending.pop_front();
         }
     };
-    // Waits, ticking, until the pool has room or the jobs are all told.
-    const auto waitFor = [&](bool All) {
-        while (true) {
-            tellFinished();
-            control.Tick();
-            if (All ? pending.empty() : !pool.Full())
-                return;
-            pool.Wait(control.NextTick, All, pending);
-        }
-    };
+    const auto waitFor = [&](bool All) { control.WaitFor(pool, pending, All, tellFinished); };
 
     for (const int i : Indices) {
         tellFinished();

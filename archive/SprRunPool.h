@@ -166,6 +166,20 @@ struct TSprReader::TRunControl {
         }
     };
 
+    // Tells what is finished and ticks, until the pool has room for another
+    // job or, with All, until every job is told.
+    template <class TTell>
+    void WaitFor(TRunPool& Pool, const std::deque<std::unique_ptr<TRunJob>>& Pending, bool All,
+                 TTell TellFinished) {
+        while (true) {
+            TellFinished();
+            Tick();
+            if (All ? Pending.empty() : !Pool.Full())
+                return;
+            Pool.Wait(NextTick, All, Pending);
+        }
+    }
+
     // On the caller's thread: tells the bytes once a tick is due.
     void Tick() {
         if (!Events.OnTick || TClock::now() < NextTick)

@@ -54,15 +54,7 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
             pending.pop_front();
         }
     };
-    const auto waitFor = [&](bool All) {
-        while (true) {
-            tellFinished();
-            control.Tick();
-            if (All ? pending.empty() : !pool.Full())
-                return;
-            pool.Wait(control.NextTick, All, pending);
-        }
-    };
+    const auto waitFor = [&](bool All) { control.WaitFor(pool, pending, All, tellFinished); };
 
     for (const int i : Indices) {
         tellFinished();
