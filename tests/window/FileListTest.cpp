@@ -222,11 +222,11 @@ TEST_F(FileList, ColumnsShowSizesRatioAndMethod) {
         {"bild.png", "50", "5", "10 %", "ABCD", "50 Bytes", "5 Bytes"},
         {"Datei1.txt", "1.000", "400", "40 %", "SLZX", "1.000 Bytes", "400 Bytes"},
         {"echt.txt", "6", "6", "100 %", "gespeichert", "6 Bytes", "6 Bytes"},
-        {"gross.bin", "1.234.567", "1.234.567", "100 %", "gespeichert", "1,2 MB", "1,2 MB"},
+        {"gross.bin", "1.234.567", "1.234.567", "100 %", "gespeichert", "1,2 MiB", "1,2 MiB"},
         {"halb", "1", "1", "100 %", "SL", "1 Byte", "1 Byte"},
         {"leer", "0", "0", "", "gespeichert", "0 Bytes", "0 Bytes"},
         {"null", "10", "3", "30 %", "unbekannt", "10 Bytes", "3 Bytes"},
-        {"riesig", "4.294.967.295", "4.096", "0 %", "SLZX", "4,0 GB", "4,0 kB"},
+        {"riesig", "4.294.967.295", "4.096", "0 %", "SLZX", "4,0 GiB", "4,0 KiB"},
     };
     ASSERT_EQ(RowCount(), int(expected.size()));
     for (int row = 0; row < RowCount(); ++row) {
@@ -258,10 +258,10 @@ TEST(SizeTexts, GroupDigitsAndNameUnits) {
         {1, "1", "1 Byte", "1 Byte"},
         {999, "999", "999 Bytes", "999 Bytes"},
         {1023, "1.023", "1.023 Bytes", "1.023 Bytes"},
-        {1024, "1.024", "1,0 kB", "1.024 Bytes (1,0 kB)"},
-        {1234567, "1.234.567", "1,2 MB", "1.234.567 Bytes (1,2 MB)"},
-        {4294967295u, "4.294.967.295", "4,0 GB", "4.294.967.295 Bytes (4,0 GB)"},
-        {5000000000000u, "5.000.000.000.000", "4,5 TB", "5.000.000.000.000 Bytes (4,5 TB)"}};
+        {1024, "1.024", "1,0 KiB", "1.024 Bytes (1,0 KiB)"},
+        {1234567, "1.234.567", "1,2 MiB", "1.234.567 Bytes (1,2 MiB)"},
+        {4294967295u, "4.294.967.295", "4,0 GiB", "4.294.967.295 Bytes (4,0 GiB)"},
+        {5000000000000u, "5.000.000.000.000", "4,5 TiB", "5.000.000.000.000 Bytes (4,5 TiB)"}};
     for (const auto& c : cases) {
         EXPECT_EQ(GroupedNumber(c.Value), c.Grouped);
         EXPECT_EQ(ReadableSize(c.Value), c.Readable);

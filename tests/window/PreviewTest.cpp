@@ -230,7 +230,7 @@ TEST(PreviewWindow, SaysWhatItShowsAndWhy) {
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Vorschau – gross.bin"));
     EXPECT_EQ(preview.lbInfo->text(),
               QStringLiteral("daten/gross.bin\nBinärdaten, hexadezimal gezeigt · 40.000.000 "
-                             "Bytes (38,1 MB)"));
+                             "Bytes (38,1 MiB)"));
     EXPECT_EQ(preview.lbNotes->text(),
               QStringLiteral("Gezeigt werden nur die ersten 16 MiB der Datei.\nDie Datei ist "
                              "beschädigt: gepackte Daten enden nach 100 von 40000000 Bytes. "
