@@ -116,6 +116,9 @@ class TreeFromRecords : public TWindowTest {
             node->HasList = true;
             node->Entries.push_back(i);
         }
+        // The folders that hold nothing stand in the tree as well.
+        for (const std::uint32_t dir : reader.EmptyFolders())
+            Walk(&root, reader.GetDirPath(dir).Bytes());
         QString shape;
         Shape(root, 0, shape);
         return shape;

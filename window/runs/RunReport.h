@@ -1,23 +1,40 @@
-// One extraction run through the reader: the progress panel while it goes,
-// the entries it could not write or wrote damaged, and the texts that sum it
-// up afterwards.
+// What a run over entries (or a single file) did not write as the archive
+// holds it, collected from the reader's events, and the texts that sum a run
+// up afterwards: the status line and the one message.
 #pragma once
 
 #include "SprReader.h"
 
 #include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
-class TRunPanel;
+// How an entry was not written as the archive holds it. The order is the
+// order of the message's paragraphs.
+enum class TRunProblemKind {
+    // Not written: its path, a link in the way, an error.
+    Skipped,
+    // Not written: a file stood at its place and was kept.
+    Kept,
+    // Written empty: its packing method is unknown.
+    UnknownMethod,
+    // Written as far as it could be read.
+    Damaged,
+};
 
-// An entry of a run that was not written, or written but damaged.
 struct TRunProblem {
     int Index;
-    bool Skipped;
-    // Why, in German (UTF-8).
+    TRunProblemKind Kind;
+    // Why, in German (UTF-8); empty for a kept file.
     std::string Reason;
+};
+
+// The entries of each kind.
+struct TRunCounts {
+    int Skipped = 0;
+    int Kept = 0;
+    int UnknownMethod = 0;
+    int Damaged = 0;
 };
 
 // Collects what the reader tells of a run's entries through the events it
@@ -25,55 +42,35 @@ struct TRunProblem {
 // message-loop pass of another one reports to its own.
 class TRunReport {
   public:
-    // Notice shows the message of an entry written empty (an unknown method).
-    using TNotice = std::function<void(const std::string& Message)>;
-    explicit TRunReport(TSprReader& Reader, TNotice Notice = {});
+    TRunReport() = default;
     TRunReport(const TRunReport&) = delete;
     TRunReport& operator=(const TRunReport&) = delete;
 
-    // The events that report here, for the run to take.
-    TSprRunEvents Events();
+    // The events that report here: OnSkip and OnDamage; with ErrorsSkip also
+    // OnError, so that an error skips its entry and the run goes on.
+    TSprRunEvents Events(bool ErrorsSkip = false);
     // What reading a single file found.
     void Add(int Index, const TSprEntryCheck& Damage);
 
-    // Entries skipped, and entries written damaged, in the order told. An
-    // unknown packing method is left out: its own box has told of it.
+    // In the order told.
     const std::vector<TRunProblem>& Problems() const { return FProblems; }
-    // Entries written damaged, an unknown packing method included.
-    int Damaged() const { return FDamaged; }
-
-  protected:
-    TSprReader& FReader;
+    const TRunCounts& Counts() const { return FCounts; }
 
   private:
-    TNotice FNotice;
+    void Add(int Index, TRunProblemKind Kind, std::string Reason);
+
     std::vector<TRunProblem> FProblems;
-    int FDamaged = 0;
+    TRunCounts FCounts;
 };
 
-// A run over many entries with the progress panel.
-class TExtractRun : public TRunReport {
-  public:
-    TExtractRun(TSprReader& Reader, TRunPanel& Panel, TNotice Notice = {});
-
-    // Shows the panel for Total entries, runs Extract (which calls one of the
-    // reader's runs with the events given) and hides the panel again, also
-    // when Extract raises.
-    TSprExtractSummary Run(int Total,
-                           const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract);
-
-  private:
-    bool Progress(int Index, const TArchivePath& FileName);
-
-    TRunPanel& FPanel;
-};
-
-// The status line after a run: "3 Dateien (1,2 MB) nach /aus entpackt", or
+// The status line after a run: "3 Dateien (1,2 MiB) nach /aus entpackt", or
 // "Abgebrochen: 3 von 10 Dateien entpackt", each followed by the counts of
-// skipped and damaged entries when there are any.
-QString RunSummaryText(const TSprExtractSummary& Summary, const QString& Folder);
+// the kinds of Counts that occur, and after a cancel by the entries cut off
+// in the middle and removed.
+QString RunSummaryText(const TSprReader& Reader, const TSprExtractSummary& Summary,
+                       const TRunCounts& Counts, const QString& Folder);
 
-// The one message after a run that names its skipped and damaged entries: the
-// first few, each with its path shortened and why, and how many there are in
-// all. Empty when there are none.
+// The one message after a run that names the entries not written as the
+// archive holds them, a paragraph per kind: the first few, each with its path
+// shortened and why, and how many there are in all. Empty when there are none.
 QString RunProblemsText(const TSprReader& Reader, const std::vector<TRunProblem>& Problems);
