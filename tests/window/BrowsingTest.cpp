@@ -20,6 +20,10 @@ struct TTreeCase {
     const char* Shape;
 };
 
+void PrintTo(const TTreeCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class TreeFromPaths : public TWindowTest, public testing::WithParamInterface<TTreeCase> {};
 
 TEST_P(TreeFromPaths, FollowsTheEntryPaths) {
@@ -249,6 +253,10 @@ struct TProgressCase {
     int Entries;
     QStringList Texts;
 };
+
+void PrintTo(const TProgressCase& Case, std::ostream* Out) {
+    *Out << Case.Entries << " entries";
+}
 
 class ProgressTexts : public TWindowTest, public testing::WithParamInterface<TProgressCase> {};
 

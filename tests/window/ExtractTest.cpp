@@ -249,6 +249,10 @@ struct TSingleCase {
     QString Status;
 };
 
+void PrintTo(const TSingleCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class SingleFile : public Extract, public testing::WithParamInterface<TSingleCase> {};
 
 TEST_P(SingleFile, OffersTheNameAndShowsThePathWhileItWrites) {
@@ -457,6 +461,10 @@ struct TCancelWay {
     // The window closes once the run has returned.
     bool Closes;
 };
+
+void PrintTo(const TCancelWay& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class CancelInside : public Extract, public testing::WithParamInterface<TCancelWay> {};
 
@@ -678,6 +686,10 @@ struct TReplaceCase {
     QString Message;
 };
 
+void PrintTo(const TReplaceCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class Replace : public Extract, public testing::WithParamInterface<TReplaceCase> {};
 
 // The folder holds edited copies of d/a and d/b: each is asked about before
@@ -777,6 +789,10 @@ struct TSkipCase {
     TEntries Entries;
     QString Message;
 };
+
+void PrintTo(const TSkipCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class Skipped : public Extract, public testing::WithParamInterface<TSkipCase> {};
 

@@ -85,6 +85,10 @@ struct TSortCase {
     QStringList Rows;
 };
 
+void PrintTo(const TSortCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class FileListSort : public FileList, public testing::WithParamInterface<TSortCase> {};
 
 TEST_P(FileListSort, HeaderClicksSortFoldersStayOnTop) {
@@ -341,6 +345,10 @@ struct TFilterCase {
     // "name in folder" per row.
     QStringList Rows;
 };
+
+void PrintTo(const TFilterCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class Filter : public FileList, public testing::WithParamInterface<TFilterCase> {
   protected:

@@ -57,6 +57,10 @@ struct TPreviewCase {
     std::uint32_t Limit = PreviewLimit;
 };
 
+void PrintTo(const TPreviewCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 std::function<void(TSprBuilder&)> Stored(const std::string& Content) {
     return [Content](TSprBuilder& B) { B.AddPath("d\\e", Content); };
 }

@@ -70,6 +70,10 @@ struct TSelectionCase {
     TFiles Written;
 };
 
+void PrintTo(const TSelectionCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class SelectionRun : public Selection, public testing::WithParamInterface<TSelectionCase> {};
 
 // With their paths below the folder shown, by the menu and the context menu.
@@ -126,6 +130,10 @@ struct TFolderCase {
     QStringList Node;
     TFiles Written;
 };
+
+void PrintTo(const TFolderCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class FolderRun : public Selection, public testing::WithParamInterface<TFolderCase> {};
 
