@@ -356,8 +356,10 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             write(j, true);
             continue;
         }
-        waitFor(false);
+        // Not done while it waits for room, or the wait would tell it, and
+        // let it go, before it was even begun.
         j.Done = false;
+        waitFor(false);
         pool.Give(&j);
     }
     waitFor(true);
@@ -463,8 +465,10 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
             test(j, true);
             continue;
         }
-        waitFor(false);
+        // Not done while it waits for room, or the wait would tell it, and
+        // let it go, before it was even begun.
         j.Done = false;
+        waitFor(false);
         pool.Give(&j);
     }
     waitFor(true);

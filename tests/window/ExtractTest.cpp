@@ -435,6 +435,26 @@ TEST_F(Extract, TheNameOfALargeEntryIsDrawnBeforeItIsWritten) {
     EXPECT_EQ(FilesBelow(Out()).at("d/gross"), large);
 }
 
+// Large packed entries are decoded beside the window's thread and come out
+// whole, in any number.
+TEST_F(Extract, LargePackedEntriesAreWrittenWhole) {
+    std::string text;
+    for (int line = 0; text.size() < 1 << 20; ++line)
+        text += "Zeile " + std::to_string(line) + ": Der Zwerg zählt die Schätze.\n";
+    TSprBuilder builder;
+    TFiles expected;
+    for (int i = 0; i < 3; ++i) {
+        text[std::size_t(i)] = char('a' + i);
+        builder.AddPackedPath("d\\text" + std::to_string(i), text);
+        expected["d/text" + std::to_string(i)] = text;
+    }
+    Load(WriteArchive("a.spr", builder));
+    ExtractAll(Out());
+    EXPECT_EQ(FilesBelow(Out()), expected);
+    EXPECT_EQ(FForm->StatusBar1->Notice(), "3 Dateien (3,0 MiB) nach " + Text(Out()) + " entpackt");
+    EXPECT_TRUE(FPrompts.Messages.isEmpty());
+}
+
 // The bar moves with the bytes: in the middle of the large entry it stands
 // past the small one before it and short of the end.
 TEST_F(Extract, TheBarMovesWithTheBytesInsideAnEntry) {
