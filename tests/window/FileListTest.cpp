@@ -368,6 +368,8 @@ TEST_P(Filter, ShowsTheMatchesOfTheWholeArchiveFlatWithTheirFolder) {
     EXPECT_FALSE(FForm->lvFiles->isColumnHidden(TFileListModel::ColFolder));
     EXPECT_EQ(FForm->lvFiles->header()->sectionSize(TFileListModel::ColFolder), 200);
     EXPECT_EQ(FlatRows(), GetParam().Rows);
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(),
+              QString::number(GetParam().Rows.size()) + " Treffer");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -398,11 +400,14 @@ TEST_F(FileList, EscOrAnEmptyBoxOrAFolderInTheTreeEndsTheFilter) {
                  QTest::keyClick(FForm->edFilter, Qt::Key_Backspace);
          }},
     };
+    const QString count = FForm->StatusBar1->SimpleText();
     for (const auto& way : ways) {
         QTest::keyClicks(FForm->edFilter, "png");
         WaitForFilter();
         ASSERT_TRUE(FForm->Files().Flat()) << way.Name;
         way.End();
+        // The hit count goes with the filter.
+        EXPECT_EQ(FForm->StatusBar1->SimpleText(), count) << way.Name;
         EXPECT_EQ(FForm->edFilter->text(), "") << way.Name;
         EXPECT_FALSE(FForm->Files().Flat()) << way.Name;
         EXPECT_TRUE(FForm->lvFiles->isColumnHidden(TFileListModel::ColFolder)) << way.Name;
@@ -414,6 +419,35 @@ TEST_F(FileList, EscOrAnEmptyBoxOrAFolderInTheTreeEndsTheFilter) {
     FForm->tvDirectories->setCurrentItem(Node({"a"}));
     EXPECT_EQ(FForm->edFilter->text(), "");
     EXPECT_EQ(ListRows(), QStringList({"b.png 5 4", "datei2 0 5", "datei10 0 6"}));
+}
+
+// Backspace in the list or the tree, and Alt+Up anywhere in the window, go to
+// the parent folder, with the folder just left as the current row; at the
+// archive's node they do nothing.
+TEST_F(FileList, BackspaceAndAltUpGoToTheParentFolder) {
+    Load(MakeArchive("a.spr", FilterFixture()), {});
+    const struct {
+        const char* Name;
+        std::function<void()> Press;
+    } ways[] = {
+        {"Backspace in the list", [&] { QTest::keyClick(FForm->lvFiles, Qt::Key_Backspace); }},
+        {"Backspace in the tree",
+         [&] { QTest::keyClick(FForm->tvDirectories, Qt::Key_Backspace); }},
+        {"Alt+Up in the filter box",
+         [&] { QTest::keyClick(FForm->edFilter, Qt::Key_Up, Qt::AltModifier); }},
+    };
+    for (const auto& way : ways) {
+        FForm->tvDirectories->setCurrentItem(Node({"bilder", "urlaub"}));
+        way.Press();
+        EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({"bilder"})) << way.Name;
+        EXPECT_EQ(Cell(FForm->lvFiles->currentIndex().row(), TFileListModel::ColName), "urlaub")
+            << way.Name;
+        way.Press();
+        way.Press();
+        EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({})) << way.Name;
+        EXPECT_EQ(Cell(FForm->lvFiles->currentIndex().row(), TFileListModel::ColName), "bilder")
+            << way.Name;
+    }
 }
 
 TEST_F(FileList, StrgFGoesToTheBoxWhereStrgAAndStrgXEditItsText) {

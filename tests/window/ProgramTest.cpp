@@ -75,4 +75,25 @@ TEST_F(ProgramStart, OpensTheArchiveNamedOnItsCommandLine) {
     program.waitForFinished();
 }
 
+// SIGTERM ends the program as a close of its window does: it cleans up and
+// exits normally rather than being killed by the signal.
+TEST_F(ProgramStart, EndsCleanlyOnSigterm) {
+    const QString archive = MakeArchive("spiel.spr", {{"a\\1", "x"}});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(FDir.File("config")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(KELVATAR, {archive});
+    const QString settings =
+        QString::fromStdString(FDir.File("config/Zarnovik/Software/Zarnovik Archiv-Explorer.ini"));
+    // Up, with its archive loaded.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QSettings(settings, QSettings::IniFormat).value("MRU1") == archive; }, 20000));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
 } // namespace
