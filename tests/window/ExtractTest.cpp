@@ -474,6 +474,30 @@ TEST_F(Extract, TheBarMovesWithTheBytesInsideAnEntry) {
     EXPECT_EQ(FilesBelow(Out()).at("d/gross"), large);
 }
 
+// A large entry written beside the window's thread stays named while the
+// small entries after it pass.
+TEST_F(Extract, ThePanelNamesALargeEntryWhileItIsWritten) {
+    // Bytes that hardly pack, so that a worker writes them.
+    std::string large(8 << 20, '\0');
+    std::uint32_t state = 3;
+    for (char& c : large) {
+        state = state * 1664525 + 1013904223;
+        c = char(state >> 24);
+    }
+    TSprBuilder builder;
+    builder.AddPath("d\\1", "1");
+    builder.AddPackedPath("d\\gross", large);
+    for (int i = 2; i < 6; ++i)
+        builder.AddPath("d\\" + std::to_string(i), std::to_string(i));
+    Load(WriteArchive("a.spr", builder));
+    TInsideEntry watch(*FForm, "d/gross", [] {});
+    ExtractAll(Out());
+    ASSERT_TRUE(watch.Acted);
+    EXPECT_EQ(watch.CaptionThen, "d/gross");
+    EXPECT_EQ(FilesBelow(Out()).at("d/gross"), large);
+    EXPECT_EQ(FForm->pbProgress->value(), TRunPanel::Steps);
+}
+
 struct TCancelWay {
     const char* Name;
     // Cancels the run from inside the large entry.

@@ -17,11 +17,21 @@ void TPanelRun::Run(const std::vector<int>& Entries,
     std::uint64_t total = 0;
     for (const int i : Entries)
         total += FReader.GetFileSize(i);
-    FSkippedBytes = FTicked = 0;
+    FSkippedBytes = FTicked = FTold = FNamedUntil = 0;
     TSprRunEvents events = Events(ErrorsSkip);
     events.OnProgress = [this](TSprReader*, int Index, const TArchivePath& FileName) {
-        return FPanel.ShowEntry(QString::fromStdString(FileName.Text()),
-                                FReader.GetFileSize(Index) >= LargeEntrySize);
+        const std::uint32_t size = FReader.GetFileSize(Index);
+        FTold += size;
+        const bool large = size >= LargeEntrySize;
+        // Workers write large entries while the run goes on with the small
+        // ones after them: the panel names the large entry until the bytes
+        // up to its end could be done, rather than the small ones that
+        // pass meanwhile.
+        if (!large && FTicked + FSkippedBytes < FNamedUntil)
+            return FPanel.CountEntry();
+        if (large)
+            FNamedUntil = FTold;
+        return FPanel.ShowEntry(QString::fromStdString(FileName.Text()), large);
     };
     events.OnTick = [this](std::uint64_t Bytes) {
         FTicked = Bytes;

@@ -29,4 +29,8 @@ class TPanelRun : public TRunReport {
     // The content of the entries skipped, which no tick counts.
     std::uint64_t FSkippedBytes = 0;
     std::uint64_t FTicked = 0;
+    // The content of the entries begun so far, and the bytes done up to
+    // which the large entry named is at work.
+    std::uint64_t FTold = 0;
+    std::uint64_t FNamedUntil = 0;
 };

@@ -77,6 +77,11 @@ bool TRunPanel::ShowEntry(const QString& Caption, bool Now) {
     return Pass();
 }
 
+bool TRunPanel::CountEntry() {
+    ++FEntriesShown;
+    return FCancelled;
+}
+
 bool TRunPanel::Tick(std::uint64_t Done) {
     Show(Done);
     return Pass();

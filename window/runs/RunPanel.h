@@ -40,6 +40,8 @@ class TRunPanel : public QFrame {
     // The entry at hand: drawn at the next pass, or when Now (an entry that
     // takes long) with a pass at once. True when the run is to stop.
     bool ShowEntry(const QString& Caption, bool Now);
+    // An entry begun whose name is not shown. True when the run is to stop.
+    bool CountEntry();
     // The bytes done so far, told at least every 50 ms while the run works:
     // the bar and the figures follow, and a message-loop pass runs, in which
     // "Abbrechen", Esc and a close of the window are seen. True when the run
