@@ -26,17 +26,21 @@ void AppendUtf8(std::string& Out, char32_t Code) {
 
 } // namespace
 
-std::string Cp1252ToUtf8(std::string_view Bytes) {
-    std::string out;
-    out.reserve(Bytes.size());
+void AppendCp1252AsUtf8(std::string& Out, std::string_view Bytes) {
     for (const char c : Bytes) {
         const auto b = static_cast<std::uint8_t>(c);
         if (b < 0x80)
-            out += c;
+            Out += c;
         else if (b < 0xA0)
-            AppendUtf8(out, High[b - 0x80]);
+            AppendUtf8(Out, High[b - 0x80]);
         else
-            AppendUtf8(out, b);
+            AppendUtf8(Out, b);
     }
+}
+
+std::string Cp1252ToUtf8(std::string_view Bytes) {
+    std::string out;
+    out.reserve(Bytes.size());
+    AppendCp1252AsUtf8(out, Bytes);
     return out;
 }

@@ -9,3 +9,5 @@
 // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the code points of
 // the same value, so every byte string has a distinct, reversible text.
 std::string Cp1252ToUtf8(std::string_view Bytes);
+// The same, appended to Out.
+void AppendCp1252AsUtf8(std::string& Out, std::string_view Bytes);

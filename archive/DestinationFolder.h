@@ -40,6 +40,7 @@ class TDestinationFolder {
     TDestinationFolder(const TDestinationFolder&) = delete;
     TDestinationFolder& operator=(const TDestinationFolder&) = delete;
 
+    // Relative names are '/'-separated, as EntryPathToDisk gives them.
     // Creates the file at Relative below the folder as a new, empty regular
     // file, making the folders on the way. Each folder is entered one
     // component at a time and never through a link; a folder handle kept
@@ -49,14 +50,13 @@ class TDestinationFolder {
     // unless Existing says to keep it or to ask. On a refusal Out stays
     // closed; a folder that cannot be made, or a folder where the file goes,
     // is the creation error (EFCreateError).
-    TCreateRefusal MakeFile(const std::filesystem::path& Relative, TExisting Existing,
-                            TFileStream& Out);
+    TCreateRefusal MakeFile(const TDiskName& Relative, TExisting Existing, TFileStream& Out);
     // Makes the folder at Relative with the folders on the way.
-    TCreateRefusal MakeFolder(const std::filesystem::path& Relative);
+    TCreateRefusal MakeFolder(const TDiskName& Relative);
     // Removes the file at Relative that MakeFile made (an entry cut off).
-    void RemoveFile(const std::filesystem::path& Relative);
+    void RemoveFile(const TDiskName& Relative);
     // The file's name for messages.
-    std::string FullName(const std::filesystem::path& Relative) const;
+    std::string FullName(const TDiskName& Relative) const;
 
   private:
     // The system's own state: handles, the folders kept open.

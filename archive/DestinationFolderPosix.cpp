@@ -147,11 +147,24 @@ int EnterOne(int Folder, const char* Name, TCreateRefusal& Refusal) {
 }
 
 // A component longer than a name may be, before the system is asked at all.
-TCreateRefusal CheckNames(const fs::path& Relative) {
-    for (const fs::path& part : Relative)
-        if (part.native().size() > NAME_MAX)
+// Paths are taken as their text here: a deep path split into its components
+// costs an allocation each, on every file.
+TCreateRefusal CheckNames(std::string_view Relative) {
+    for (std::size_t from = 0; from <= Relative.size();) {
+        const std::size_t end = std::min(Relative.find('/', from), Relative.size());
+        if (end - from > NAME_MAX)
             return TCreateRefusal::NameTooLong;
+        from = end + 1;
+    }
     return TCreateRefusal::None;
+}
+
+// The folder part of a relative path and its last component.
+std::pair<std::string_view, std::string> SplitLast(const std::string& Relative) {
+    const std::size_t slash = Relative.rfind('/');
+    if (slash == std::string::npos)
+        return {{}, Relative};
+    return {std::string_view(Relative).substr(0, slash), Relative.substr(slash + 1)};
 }
 
 } // namespace
@@ -277,11 +290,11 @@ struct TDestinationFolder::TState {
     // way, or from the destination itself, one component at a time, making
     // what is missing: linear in the depth however deep the tree. -1 with
     // Refusal set, or -1 alone for the creation error.
-    int EnterFolder(const fs::path& Relative, TCreateRefusal& Refusal) {
+    int EnterFolder(std::string_view Relative, TCreateRefusal& Refusal) {
         const int root = RootHandle();
         if (root < 0 || Relative.empty())
             return root;
-        const std::string& key = Relative.native();
+        const std::string_view key = Relative;
         // Watches of folders long left behind are let go now and then; the
         // ways of the folders kept are watched again as they are walked.
         if (Watch >= 0 &&
@@ -292,9 +305,9 @@ struct TDestinationFolder::TState {
         Look();
         int handle = -1;
         std::size_t done = key.size();
-        while ((handle = Find(std::string_view(key).substr(0, done))) < 0) {
+        while ((handle = Find(key.substr(0, done))) < 0) {
             const std::size_t slash = key.rfind('/', done - 1);
-            if (slash == std::string::npos || slash == 0) {
+            if (slash == std::string_view::npos || slash == 0) {
                 done = 0;
                 handle = root;
                 break;
@@ -304,11 +317,11 @@ struct TDestinationFolder::TState {
         while (done < key.size()) {
             const std::size_t from = done == 0 ? 0 : done + 1;
             const std::size_t end = std::min(key.find('/', from), key.size());
-            const std::string name = key.substr(from, end - from);
+            const std::string name(key.substr(from, end - from));
             const int next = EnterOne(handle, name.c_str(), Refusal);
             if (next < 0)
                 return -1;
-            Keep(std::string_view(key).substr(0, end), next);
+            Keep(key.substr(0, end), next);
             handle = next;
             done = end;
         }
@@ -321,13 +334,14 @@ TDestinationFolder::TDestinationFolder(const std::string& Folder, const TFileIde
 
 TDestinationFolder::~TDestinationFolder() = default;
 
-std::string TDestinationFolder::FullName(const fs::path& Relative) const {
-    return Utf8FromPath(PathFromUtf8(FFolder) / Relative);
+std::string TDestinationFolder::FullName(const TDiskName& Relative) const {
+    return FFolder + (FFolder.ends_with('/') ? "" : "/") + Relative.Utf8();
 }
 
-TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TExisting Existing,
+TCreateRefusal TDestinationFolder::MakeFile(const TDiskName& Relative, TExisting Existing,
                                             TFileStream& Out) {
-    if (const TCreateRefusal refusal = CheckNames(Relative); refusal != TCreateRefusal::None)
+    const std::string& path = Relative.Utf8();
+    if (const TCreateRefusal refusal = CheckNames(path); refusal != TCreateRefusal::None)
         return refusal;
     // The common case in one call: the folders exist, nothing stands at the
     // name. Anything else (a folder to make, a file to replace, a link in
@@ -335,9 +349,9 @@ TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TExisting 
     const int root = FState->RootHandle();
     bool exists = false;
     if (root >= 0 && ResolveBeneath &&
-        std::size_t(std::distance(Relative.begin(), Relative.end())) <= OneCallDepth &&
-        Relative.native().size() < PATH_MAX) {
-        const int handle = OpenBeneath(root, Relative.c_str(),
+        std::size_t(std::count(path.begin(), path.end(), '/')) < OneCallDepth &&
+        path.size() < PATH_MAX) {
+        const int handle = OpenBeneath(root, path.c_str(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (handle >= 0) {
             Out = TFileStream::Adopt(handle);
@@ -348,13 +362,13 @@ TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TExisting 
             ResolveBeneath = false;
     }
     TCreateRefusal refusal = TCreateRefusal::None;
-    const int folder = FState->EnterFolder(Relative.parent_path(), refusal);
+    const auto [parent, name] = SplitLast(path);
+    const int folder = FState->EnterFolder(parent, refusal);
     if (refusal != TCreateRefusal::None)
         return refusal;
     if (folder < 0)
         throw EFCreateError(FullName(Relative));
-    const TCreated made =
-        CreateIn(folder, Relative.filename().c_str(), FProtected, Existing, exists);
+    const TCreated made = CreateIn(folder, name.c_str(), FProtected, Existing, exists);
     if (made.Refusal != TCreateRefusal::None)
         return made.Refusal;
     if (made.Handle < 0)
@@ -363,20 +377,21 @@ TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TExisting 
     return TCreateRefusal::None;
 }
 
-TCreateRefusal TDestinationFolder::MakeFolder(const fs::path& Relative) {
-    if (const TCreateRefusal refusal = CheckNames(Relative); refusal != TCreateRefusal::None)
+TCreateRefusal TDestinationFolder::MakeFolder(const TDiskName& Relative) {
+    if (const TCreateRefusal refusal = CheckNames(Relative.Utf8()); refusal != TCreateRefusal::None)
         return refusal;
     TCreateRefusal refusal = TCreateRefusal::None;
-    if (FState->EnterFolder(Relative, refusal) < 0 && refusal == TCreateRefusal::None)
+    if (FState->EnterFolder(Relative.Utf8(), refusal) < 0 && refusal == TCreateRefusal::None)
         throw EFCreateError(FullName(Relative));
     return refusal;
 }
 
-void TDestinationFolder::RemoveFile(const fs::path& Relative) {
+void TDestinationFolder::RemoveFile(const TDiskName& Relative) {
     TCreateRefusal refusal = TCreateRefusal::None;
-    const int folder = FState->EnterFolder(Relative.parent_path(), refusal);
+    const auto [parent, name] = SplitLast(Relative.Utf8());
+    const int folder = FState->EnterFolder(parent, refusal);
     if (folder >= 0)
-        ::unlinkat(folder, Relative.filename().c_str(), 0);
+        ::unlinkat(folder, name.c_str(), 0);
 }
 
 TFileStream CreateDestinationFile(const std::string& FileName, const TFileIdentity& Protected) {

@@ -155,41 +155,43 @@ TDestinationFolder::TDestinationFolder(const std::string& Folder, const TFileIde
 
 TDestinationFolder::~TDestinationFolder() = default;
 
-std::string TDestinationFolder::FullName(const fs::path& Relative) const {
-    return Utf8FromPath(PathFromUtf8(FFolder) / Relative);
+std::string TDestinationFolder::FullName(const TDiskName& Relative) const {
+    return Utf8FromPath(PathFromUtf8(FFolder) / Relative.Path());
 }
 
-TCreateRefusal TDestinationFolder::MakeFile(const fs::path& Relative, TExisting Existing,
+TCreateRefusal TDestinationFolder::MakeFile(const TDiskName& Name, TExisting Existing,
                                             TFileStream& Out) {
+    const fs::path Relative = Name.Path();
     if (const TCreateRefusal refusal = CheckNames(Relative); refusal != TCreateRefusal::None)
         return refusal;
     TCreateRefusal refusal = TCreateRefusal::None;
     if (!FState->EnterFolder(Relative.parent_path(), refusal)) {
         if (refusal != TCreateRefusal::None)
             return refusal;
-        throw EFCreateError(FullName(Relative));
+        throw EFCreateError(FullName(Name));
     }
     const TCreated made =
         CreateIn(FState->Root / Relative.parent_path(), Relative.filename(), FProtected, Existing);
     if (made.Refusal != TCreateRefusal::None)
         return made.Refusal;
     if (made.Handle < 0)
-        throw EFCreateError(FullName(Relative));
+        throw EFCreateError(FullName(Name));
     Out = TFileStream::Adopt(made.Handle);
     return TCreateRefusal::None;
 }
 
-TCreateRefusal TDestinationFolder::MakeFolder(const fs::path& Relative) {
+TCreateRefusal TDestinationFolder::MakeFolder(const TDiskName& Name) {
+    const fs::path Relative = Name.Path();
     if (const TCreateRefusal refusal = CheckNames(Relative); refusal != TCreateRefusal::None)
         return refusal;
     TCreateRefusal refusal = TCreateRefusal::None;
     if (!FState->EnterFolder(Relative, refusal) && refusal == TCreateRefusal::None)
-        throw EFCreateError(FullName(Relative));
+        throw EFCreateError(FullName(Name));
     return refusal;
 }
 
-void TDestinationFolder::RemoveFile(const fs::path& Relative) {
-    DeleteFileW((FState->Root / Relative).c_str());
+void TDestinationFolder::RemoveFile(const TDiskName& Relative) {
+    DeleteFileW((FState->Root / Relative.Path()).c_str());
 }
 
 TFileStream CreateDestinationFile(const std::string& FileName, const TFileIdentity& Protected) {

@@ -14,4 +14,5 @@
 // Components are decoded from Windows-1252. No result when the path would
 // climb above the folder, names no file at all, holds a zero byte, or has a
 // component that the system takes for a drive or root ("c:" on Windows).
-std::optional<std::filesystem::path> EntryPathToDisk(const TArchivePath& EntryPath);
+// The result is relative, its components joined with '/'.
+std::optional<TDiskName> EntryPathToDisk(const TArchivePath& EntryPath);

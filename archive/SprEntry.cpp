@@ -93,7 +93,7 @@ TSprLanding TSprReader::Landing(int Index, const TArchivePath& StripPrefix) cons
     std::string_view rest = path.Bytes();
     if (rest.starts_with(StripPrefix.Bytes()))
         rest.remove_prefix(StripPrefix.Bytes().size());
-    std::optional<std::filesystem::path> relative = EntryPathToDisk(TArchivePath(rest));
+    std::optional<TDiskName> relative = EntryPathToDisk(TArchivePath(rest));
     if (!relative)
         return {{}, TSprSkipReason::NoFileInFolder};
     return {std::move(*relative), std::nullopt};
@@ -110,7 +110,7 @@ TSprLanding TSprReader::FolderLanding(std::uint32_t Dir, const TArchivePath& Str
     rest.remove_prefix(StripPrefix.Bytes().size());
     if (!rest.empty())
         rest.remove_suffix(1); // its trailing backslash
-    std::optional<std::filesystem::path> relative = EntryPathToDisk(TArchivePath(rest));
+    std::optional<TDiskName> relative = EntryPathToDisk(TArchivePath(rest));
     if (!relative)
         return {{}, TSprSkipReason::NoFileInFolder};
     return {std::move(*relative), std::nullopt};

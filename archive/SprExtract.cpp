@@ -57,11 +57,15 @@ std::uint32_t TSprReader::ReadableSize(int Index) {
         file.PackedSize(), file.UnpackedSize());
 }
 
-TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::uint32_t Limit) {
+void TSprReader::RefuseMissing(int Index) const {
     // A record the archive does not hold names no data.
     if (RecordMissing(Index))
         throw EArchiveError(FFileName, "Eintrag " + std::to_string(Index) +
                                            " fehlt, die Dateitabelle endet vor ihm");
+}
+
+TSprEntryResult TSprReader::ReadEntry(int Index, const TSlzxWriteFn& Sink, std::uint32_t Limit) {
+    RefuseMissing(Index);
     // Every read positions the stream itself, so that a read made meanwhile
     // (from the sink, say) does not disturb this one.
     return ReadContent(
@@ -124,8 +128,7 @@ TSprEntryResult TSprReader::ReadContent(int Index, const TSprMethod& Method,
 
 TSprEntryCheck TSprReader::ExtractFile(int Index, const TDiskName& DestFileName) {
     // Nothing is made for a missing record.
-    if (RecordMissing(Index))
-        ReadEntry(Index, {});
+    RefuseMissing(Index);
     // The destination exists, possibly empty, whatever the entry turns out to
     // be. The name is the user's: only the content is judged.
     TFileStream dest = CreateDestinationFile(DestFileName.Utf8(), FArchiveIdentity);

@@ -137,6 +137,11 @@ class TSprReader {
     // read, and EArchiveError when packed data lie past its end.
     TSprEntryResult ReadEntry(int Index, const TSlzxWriteFn& Sink,
                               std::uint32_t Limit = UINT32_MAX);
+    // Passes the given entries' content to the events in the given order;
+    // large packed entries are decoded ahead by worker threads meanwhile,
+    // each holding at most SprReadAheadPerWorker. An exception from an event
+    // ends the run and reaches the caller.
+    void ReadEntries(const std::vector<int>& Indices, const TSprReadOptions& Options);
     // How many bytes ReadEntry passes to its sink for the entry, found
     // without unpacking it (a packed stream's tokens are counted, not
     // decoded): its size, or less for stored data past the archive's end
@@ -184,6 +189,8 @@ class TSprReader {
     TSprEntryCheck CheckPath(int Index) const;
     // What the record's data fields say is wrong, for an entry of Method.
     TSprEntryCheck JudgeData(int Index, const TSprMethod& Method) const;
+    // EArchiveError for a record the archive does not hold.
+    void RefuseMissing(int Index) const;
     // The entry's record; zeros for a missing one.
     const TSprFileRecord& Record(int Index) const;
     // Reads Count bytes at Position, fewer at the end of the file.

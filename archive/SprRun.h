@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ArchiveText.h"
+#include "Slzx.h"
 #include "SprEntry.h"
 
 #include <chrono>
@@ -37,8 +38,8 @@ std::string SkipReasonText(TSprSkipReason Reason);
 
 // Where an entry lands below a destination folder, or why it does not.
 struct TSprLanding {
-    // Relative to the folder, decoded to the disk's names; empty when skipped.
-    std::filesystem::path Relative;
+    // Relative to the folder, '/' between the disk's names; empty when skipped.
+    TDiskName Relative;
     std::optional<TSprSkipReason> Skip;
 };
 
@@ -125,4 +126,29 @@ struct TSprTestSummary {
     int Damaged = 0;
     int Failed = 0; // could not be read; OnError was told
     bool Cancelled = false;
+};
+
+struct TSprEntryResult;
+
+// What a reading run hands its caller, on the caller's thread and in entry
+// order: for each entry OnBegin with the number of bytes that follow, those
+// bytes in pieces through OnData, then OnEnd with what reading found, or
+// OnError after the bytes read before the error.
+struct TSprReadEvents {
+    std::function<void(int Index, std::uint32_t Size)> OnBegin;
+    TSlzxWriteFn OnData;
+    std::function<void(int Index, const TSprEntryResult& Result)> OnEnd;
+    // Without it the error ends the run and reaches the caller.
+    std::function<void(int Index, const std::exception& Error)> OnError;
+};
+
+// What each worker of a reading run may hold decoded ahead of the caller: two
+// entries' content of at most half of it each.
+inline constexpr std::size_t SprReadAheadPerWorker = 8u << 20;
+
+struct TSprReadOptions {
+    // Threads that decode packed entries ahead of the caller (see
+    // SprRunWorkers); 1 reads on the caller's thread alone.
+    unsigned Workers = 1;
+    TSprReadEvents Events;
 };

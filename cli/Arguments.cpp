@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -94,4 +95,19 @@ const std::string& ArchiveOperand(const TArguments& Arguments) {
 std::vector<std::string> OperandsAfterArchive(const TArguments& Arguments) {
     const std::vector<std::string>& operands = Arguments.Operands();
     return {operands.begin() + (operands.empty() ? 0 : 1), operands.end()};
+}
+
+const TOption JobsOption{'j', "jobs", true};
+
+unsigned JobsAsked(const TArguments& Arguments) {
+    const std::optional<std::string> text = Arguments.Value(JobsOption);
+    if (!text)
+        return 0;
+    constexpr unsigned Most = 256;
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), jobs);
+    if (error != std::errc() || end != text->data() + text->size() || jobs == 0 || jobs > Most)
+        throw EUsageError{"-j braucht eine Zahl von 1 bis " + std::to_string(Most) + ", nicht \"" +
+                          *text + "\""};
+    return jobs;
 }

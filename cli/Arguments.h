@@ -39,3 +39,9 @@ class TArguments {
 const std::string& ArchiveOperand(const TArguments& Arguments);
 // The operands after the archive.
 std::vector<std::string> OperandsAfterArchive(const TArguments& Arguments);
+
+// "-j N", "--jobs N": the threads a run decodes on.
+extern const TOption JobsOption;
+// The threads asked for with JobsOption, 1 to 256; 0 (one per core) when it
+// was not given. Anything else is EUsageError.
+unsigned JobsAsked(const TArguments& Arguments);

@@ -72,11 +72,18 @@ int RunCat(const TArgs& Arguments) {
         CheckNumber(*number);
     TReport report;
     TSprReader reader;
-    OpenReported(reader, ArchiveOperand(args), report);
+    // Damage elsewhere in the archive is told, but only damage that touches
+    // the entry printed (its record, path or data) makes the exit code.
+    OpenReported(reader, ArchiveOperand(args), report, false);
     const int index = number ? EntryByNumber(reader, *number, report)
                              : EntryByPath(reader, args.Operands()[1], report);
     if (index < 0)
         return report.ExitCode();
+    // A record the archive does not hold has no content to print.
+    if (reader.RecordMissing(index)) {
+        report.Error(EntryNamed(reader, index) + ": " + reader.CheckEntry(index).Reason);
+        return report.ExitCode();
+    }
 
     BinaryOutput();
     try {

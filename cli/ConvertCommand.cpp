@@ -8,6 +8,7 @@
 #include "Report.h"
 #include "SprReader.h"
 
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 
@@ -28,7 +29,7 @@ std::vector<std::string> FoldersAbove(const std::string& Name) {
 } // namespace
 
 int RunConvert(const TArgs& Arguments) {
-    const TArguments args(Arguments, {FormatOption, QuietOption});
+    const TArguments args(Arguments, {FormatOption, QuietOption, JobsOption});
     if (args.HelpWanted()) {
         PrintHelp("convert");
         return ExitOk;
@@ -50,6 +51,7 @@ int RunConvert(const TArgs& Arguments) {
             throw EUsageError{target + ": die Endung nennt kein Format (.tar, .tar.gz, .tar.xz, "
                                        ".tar.zst oder .zip; sonst --format)"};
     }
+    const unsigned jobs = JobsAsked(args);
     const std::vector<std::string> operands = OperandsAfterArchive(args);
     TEntrySelection selection(std::vector<std::string>(operands.begin() + 1, operands.end()));
     TReport report(args.Has(QuietOption));
@@ -61,47 +63,57 @@ int RunConvert(const TArgs& Arguments) {
     const std::time_t modTime =
         ::stat(reader.FileName().Path().c_str(), &archive) == 0 ? archive.st_mtime : 0;
 
+    // Where each chosen entry lands; the skipped ones are told in their
+    // place among the others.
+    std::vector<TSprLanding> landings;
+    std::vector<int> read;
+    landings.reserve(entries.size());
+    for (const int i : entries) {
+        landings.push_back(reader.Landing(i));
+        if (!landings.back().Skip)
+            read.push_back(i);
+    }
+    std::size_t told = 0;
+    const auto tellSkipsBefore = [&](std::size_t End) {
+        for (; told < End; ++told)
+            if (const TSprLanding& landing = landings[told]; landing.Skip)
+                report.Warning(EntryNamed(reader, entries[told]) + ": übersprungen, " +
+                               SkipReasonText(*landing.Skip));
+    };
+
     TArchiveWriter writer(target, *format, reader.ArchiveIdentity());
     std::set<std::string> folders;
-    for (const int i : entries) {
-        const TSprLanding landing = reader.Landing(i);
-        if (landing.Skip) {
-            report.Warning(EntryNamed(reader, i) + ": übersprungen, " +
-                           SkipReasonText(*landing.Skip));
-            continue;
-        }
-        const std::string name = TDiskName::FromPath(landing.Relative.generic_string()).Utf8();
+    TSprReadOptions options;
+    options.Workers = jobs;
+    TSprReadEvents& events = options.Events;
+    // The header states the size before the bytes come: what reading will
+    // give, which is less than the entry's size where it is damaged. A
+    // failing write of the target ends the conversion.
+    events.OnBegin = [&](int Index, std::uint32_t Size) {
+        const auto at =
+            std::size_t(std::lower_bound(entries.begin(), entries.end(), Index) - entries.begin());
+        tellSkipsBefore(at);
+        ++told;
+        const std::string& name = landings[at].Relative.Utf8();
         for (const std::string& folder : FoldersAbove(name))
             if (folders.insert(folder).second)
                 writer.AddFolder(folder, modTime);
-        // The header states the size before the bytes come: what reading
-        // will give, which is less than the entry's size where it is damaged.
-        const std::uint32_t size = reader.ReadableSize(i);
-        writer.BeginFile(name, size, modTime);
-        // A failing write of the target ends the conversion; what goes wrong
-        // with the entry itself is reported as extract reports it.
-        std::exception_ptr writeFailure;
-        try {
-            const TSprEntryResult result =
-                reader.ReadEntry(i, [&](const std::uint8_t* Data, std::size_t Count) {
-                    try {
-                        writer.Write(Data, Count);
-                    } catch (...) {
-                        writeFailure = std::current_exception();
-                        throw;
-                    }
-                });
-            TSprEntryCheck damage = result.Damage;
-            if (!damage.Damaged())
-                damage = reader.CheckEntry(i);
-            if (damage.Damaged())
-                report.Warning(EntryNamed(reader, i) + ": " + damage.Reason);
-        } catch (const std::runtime_error& error) {
-            if (writeFailure)
-                std::rethrow_exception(writeFailure);
-            report.Error(EntryNamed(reader, i) + ": " + EntryErrorText(reader, i, error));
-        }
-    }
+        writer.BeginFile(name, Size, modTime);
+    };
+    events.OnData = [&](const std::uint8_t* Data, std::size_t Count) { writer.Write(Data, Count); };
+    // What goes wrong with the entry itself is reported as extract reports it.
+    events.OnEnd = [&](int Index, const TSprEntryResult& Result) {
+        TSprEntryCheck damage = Result.Damage;
+        if (!damage.Damaged())
+            damage = reader.CheckEntry(Index);
+        if (damage.Damaged())
+            report.Warning(EntryNamed(reader, Index) + ": " + damage.Reason);
+    };
+    events.OnError = [&](int Index, const std::exception& Error) {
+        report.Error(EntryNamed(reader, Index) + ": " + EntryErrorText(reader, Index, Error));
+    };
+    reader.ReadEntries(read, options);
+    tellSkipsBefore(entries.size());
     writer.Finish();
     selection.ReportUnmatched(report);
     return report.ExitCode();

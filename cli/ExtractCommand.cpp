@@ -7,7 +7,6 @@
 #include "Report.h"
 #include "SprReader.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -20,7 +19,8 @@ const TOption QuietOption{'q', "quiet", false};
 } // namespace
 
 int RunExtract(const TArgs& Arguments) {
-    const TArguments args(Arguments, {FolderOption, KeepOption, VerboseOption, QuietOption});
+    const TArguments args(Arguments,
+                          {FolderOption, KeepOption, VerboseOption, QuietOption, JobsOption});
     if (args.HelpWanted()) {
         PrintHelp("extract");
         return ExitOk;
@@ -31,31 +31,35 @@ int RunExtract(const TArgs& Arguments) {
     const bool verbose = args.Has(VerboseOption), quiet = args.Has(QuietOption);
     if (verbose && quiet)
         throw EUsageError{"-v und -q schließen sich aus"};
-    TEntrySelection selection(OperandsAfterArchive(args));
+    const unsigned jobs = JobsAsked(args);
+    const std::vector<std::string> patterns = OperandsAfterArchive(args);
+    TEntrySelection selection(patterns);
     TReport report(quiet);
     TSprReader reader;
     OpenReported(reader, ArchiveOperand(args), report);
     const std::vector<int> entries = selection.Select(reader);
 
-    // The bar counts the chosen entries done before the one at hand, and
-    // their sizes.
-    std::vector<std::uint64_t> bytesBefore(entries.size() + 1, 0);
-    for (std::size_t k = 0; k < entries.size(); ++k)
-        bytesBefore[k + 1] = bytesBefore[k] + reader.GetFileSize(entries[k]);
+    // The bar counts the entries begun and the bytes written of them all.
+    std::uint64_t totalBytes = 0;
+    for (const int i : entries)
+        totalBytes += reader.GetFileSize(i);
     std::optional<TProgressBar> bar;
     if (!quiet)
-        bar.emplace(int(entries.size()));
+        bar.emplace(int(entries.size()), totalBytes);
     report.BeforeMessage = [&] {
         if (bar)
             bar->Clear();
     };
-    int kept = 0;
+    int kept = 0, begun = 0;
+    std::uint64_t bytesDone = 0;
     TSprExtractOptions options;
     options.Existing = args.Has(KeepOption) ? TSprExisting::Keep : TSprExisting::Replace;
+    options.Workers = jobs;
+    // The whole archive comes with its empty folders, as tar makes them.
+    options.EmptyFolders = patterns.empty();
     TSprRunEvents& events = options.Events;
     events.OnProgress = [&](TSprReader*, int Index, const TArchivePath&) {
-        const auto done =
-            std::size_t(std::lower_bound(entries.begin(), entries.end(), Index) - entries.begin());
+        ++begun;
         // The name goes above the bar, which is drawn again below it (on a
         // terminal the line is out at once, its output being line-buffered).
         if (verbose) {
@@ -63,9 +67,15 @@ int RunExtract(const TArgs& Arguments) {
             PrintLine(EntryNamed(reader, Index));
         }
         if (bar)
-            bar->Update(int(done), bytesBefore[done]);
+            bar->Update(begun, bytesDone);
         return false;
     };
+    if (bar)
+        events.OnTick = [&](std::uint64_t Bytes) {
+            bytesDone = Bytes;
+            bar->Update(begun, bytesDone);
+            return false;
+        };
     events.OnSkip = [&](int Index, TSprSkipReason Reason) {
         const std::string text =
             EntryNamed(reader, Index) + ": übersprungen, " + SkipReasonText(Reason);

@@ -50,8 +50,8 @@ const TVerbHelp Verbs[] = {
      "Listet die Einträge des Archivs, oder die von MUSTER gewählten, mit entpackter\n"
      "Größe und Pfad; die letzte Zeile nennt ihre Zahl.\n"
      "\n"
-     "  -l, --long  dazu gepackte Größe, Quote (gepackt zu entpackt) und Verfahren;\n"
-     "              die letzte Zeile nennt die Summen\n"
+     "  -l, --long  dazu gepackte Größe, Verhältnis (gepackt zu entpackt) und\n"
+     "              Methode; die letzte Zeile nennt die Summen\n"
      "  --json      ein JSON-Feld, je Eintrag ein Objekt: index, size, stored,\n"
      "              path (wie im Archiv, mit \\), packed_size, method (null für\n"
      "              gespeicherte Einträge) und damage (null oder kind und reason)\n"
@@ -70,23 +70,30 @@ const TVerbHelp Verbs[] = {
      "PFAD ist der Pfad, wie list ihn zeigt (\\ geht auch zwischen den Ordnern).\n"
      "\n"
      "  --index N  den Eintrag mit der Nummer N (ab 0, nur Ziffern)\n"},
-    {"extract", "kelvatar-cli extract [-C ORDNER] [-k] [-v | -q] [--] ARCHIV [MUSTER...]",
+    {"extract", "kelvatar-cli extract [-C ORDNER] [-k] [-v | -q] [-j N] [--] ARCHIV [MUSTER...]",
      "Entpackt alle Einträge, oder die von MUSTER gewählten, mit ihren Ordnern\n"
-     "unter ORDNER. Vorhandene Dateien werden ersetzt. Einträge, deren Pfad aus\n"
-     "dem Ordner hinausführt oder über einen Link oder eine Datei statt eines\n"
-     "Ordners führt, werden übersprungen (Rückgabewert 1); nach einem Eintrag, der\n"
-     "nicht geschrieben werden kann, geht es weiter (Rückgabewert 2).\n"
+     "unter ORDNER; ohne MUSTER auch die leeren Ordner des Archivs. Vorhandene\n"
+     "Dateien werden ersetzt. Einträge, deren Pfad aus dem Ordner hinausführt\n"
+     "oder über einen Link oder eine Datei statt eines Ordners führt, werden\n"
+     "übersprungen (Rückgabewert 1); nach einem Eintrag, der nicht geschrieben\n"
+     "werden kann, geht es weiter (Rückgabewert 2).\n"
      "\n"
      "  -C ORDNER        Zielordner, sonst der aktuelle Ordner\n"
      "  -k, --keep       vorhandene Dateien behalten; sie werden gezählt\n"
      "  -v, --verbose    jede Datei nennen, wenn sie geschrieben wird\n"
      "  -q, --quiet      nur Fehler melden, keine Warnungen und keinen Fortschritt\n"
+     "  -j, --jobs N     auf N Kernen entpacken (Vorgabe: jeder Kern, den das\n"
+     "                   Programm nutzen darf)\n"
      "\n"
      "Auf einem Terminal zeigt die Fehlerausgabe den Fortschritt.\n"},
-    {"test", "kelvatar-cli test [--] ARCHIV [MUSTER...]",
+    {"test", "kelvatar-cli test [-j N] [--] ARCHIV [MUSTER...]",
      "Entpackt jeden Eintrag, oder die von MUSTER gewählten, im Speicher, nennt\n"
-     "jeden beschädigten mit Nummer, Pfad und Grund und zählt sie in der letzten\n"
-     "Zeile. Beschädigte Einträge ergeben den Rückgabewert 1.\n"},
+     "jeden beschädigten mit Nummer, Pfad und Grund, in der Reihenfolge des\n"
+     "Archivs, und zählt sie in der letzten Zeile. Beschädigte Einträge ergeben\n"
+     "den Rückgabewert 1.\n"
+     "\n"
+     "  -j, --jobs N  auf N Kernen entpacken (Vorgabe: jeder Kern, den das\n"
+     "                Programm nutzen darf)\n"},
 #ifndef _WIN32
     {"mount", "kelvatar-cli mount [-f] [--cache MIB] [--] ARCHIV ORDNER",
      "Hängt das Archiv unter ORDNER ein, nur zum Lesen: seine Ordner und Dateien\n"
@@ -103,16 +110,19 @@ const TVerbHelp Verbs[] = {
      "\n"
      "Ohne -f kehrt der Befehl zurück, sobald der Ordner eingehängt ist.\n"
      "Aushängen: fusermount3 -u ORDNER.\n"},
-    {"convert", "kelvatar-cli convert [--format FORMAT] [-q] [--] ARCHIV ZIEL [MUSTER...]",
+    {"convert", "kelvatar-cli convert [--format FORMAT] [-q] [-j N] [--] ARCHIV ZIEL [MUSTER...]",
      "Schreibt alle Einträge, oder die von MUSTER gewählten, mit ihren Ordnern in\n"
      "ein Archiv eines verbreiteten Formats, das die Endung von ZIEL bestimmt:\n"
      ".tar (pax, Namen in UTF-8), .tar.gz oder .tgz, .tar.xz, .tar.zst, .zip.\n"
      "ZIEL - schreibt auf die Standardausgabe und braucht --format. Namen,\n"
      "übersprungene Einträge, Warnungen und Rückgabewerte wie bei extract; als\n"
-     "Zeit jeder Datei die der Archivdatei. Nichts wird zwischengespeichert.\n"
+     "Zeit jeder Datei die der Archivdatei. Es entstehen keine Zwischendateien.\n"
      "\n"
      "  --format FORMAT  tar, tar.gz, tar.xz, tar.zst oder zip, statt der Endung\n"
-     "  -q, --quiet      nur Fehler melden\n"},
+     "  -q, --quiet      nur Fehler melden\n"
+     "  -j, --jobs N     auf N Kernen entpacken (Vorgabe: jeder Kern, den das\n"
+     "                   Programm nutzen darf); voraus entpackt wird in\n"
+     "                   höchstens 8 MiB je Kern\n"},
 #endif
 };
 

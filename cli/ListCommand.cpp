@@ -27,7 +27,7 @@ std::string Ratio(std::uint64_t Packed, std::uint64_t Size) {
 std::string LongLine(const std::string& Size, const std::string& Packed, const std::string& Ratio,
                      const std::string& Method, const std::string& Path) {
     char columns[96];
-    std::snprintf(columns, sizeof columns, "%10s %10s %6s  %-11s  ", Size.c_str(), Packed.c_str(),
+    std::snprintf(columns, sizeof columns, "%10s %10s %10s  %-11s  ", Size.c_str(), Packed.c_str(),
                   Ratio.c_str(), Method.c_str());
     return columns + Path;
 }
@@ -91,7 +91,7 @@ void ListJson(TSprReader& Reader, const std::vector<int>& Entries, TReport& Repo
 
 void ListText(TSprReader& Reader, const std::vector<int>& Entries, bool Long, TReport& Report) {
     if (Long)
-        PrintLine("     Größe    Gepackt  Quote  Verfahren    Pfad");
+        PrintLine("     Größe    Gepackt Verhältnis  Methode      Pfad");
     std::uint64_t size = 0, packed = 0;
     for (const int i : Entries) {
         const TSprEntry e = Reader.Entry(i);

@@ -4,10 +4,14 @@
 
 TMountTree::TMountTree() : FNodes(1) {}
 
-bool TMountTree::AddFile(int Index, const std::filesystem::path& Relative, std::uint64_t Size) {
+bool TMountTree::AddFile(int Index, const TDiskName& Relative, std::uint64_t Size) {
     std::vector<std::string> parts;
-    for (const std::filesystem::path& part : Relative)
-        parts.push_back(TDiskName::FromPath(part).Utf8());
+    const std::string& text = Relative.Utf8();
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('/', from), text.size());
+        parts.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
     if (parts.empty())
         return false;
     // Check the whole way first, so that a refused file leaves no folder behind.

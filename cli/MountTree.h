@@ -2,8 +2,9 @@
 // that stay the same for the same archive from one mount to the next.
 #pragma once
 
+#include "ArchiveText.h"
+
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ class TMountTree {
     // way extraction writes it: a later entry of the same path takes the
     // place of an earlier one. False, and nothing changes, where a file
     // stands on the way or a folder has the file's name.
-    bool AddFile(int Index, const std::filesystem::path& Relative, std::uint64_t Size);
+    bool AddFile(int Index, const TDiskName& Relative, std::uint64_t Size);
     // Makes the listings; call once after the last AddFile.
     void Finish();
 

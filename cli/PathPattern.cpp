@@ -2,6 +2,8 @@
 
 #include "Commands.h"
 
+#include <algorithm>
+
 namespace {
 
 // Decodes UTF-8. A byte that is no part of valid UTF-8 becomes a code point
@@ -56,6 +58,8 @@ bool TPathPattern::TSet::Contains(char32_t C) const {
 }
 
 TPathPattern::TPathPattern(std::string_view Pattern) : FText(Pattern) {
+    // Named in messages as paths are, with '/' between folders.
+    std::replace(FText.begin(), FText.end(), '\\', '/');
     const std::u32string text = Decode(Pattern);
     for (const std::u32string_view name : Names(text, true))
         FParts.push_back(ReadPart(name));

@@ -19,6 +19,7 @@ class TPathPattern {
     explicit TPathPattern(std::string_view Pattern);
 
     bool Matches(std::string_view Path) const;
+    // The pattern as given, '/' between folders.
     const std::string& Text() const { return FText; }
 
   private:

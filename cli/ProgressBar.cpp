@@ -1,5 +1,8 @@
 #include "ProgressBar.h"
 
+#include "SizeText.h"
+
+#include <algorithm>
 #include <cstdio>
 #ifdef _WIN32
 #include <io.h>
@@ -9,7 +12,8 @@
 #include <unistd.h>
 #endif
 
-TProgressBar::TProgressBar(int Total) : FEnabled(isatty(fileno(stderr)) != 0), FTotal(Total) {}
+TProgressBar::TProgressBar(int Total, std::uint64_t TotalBytes)
+    : FEnabled(isatty(fileno(stderr)) != 0), FTotal(Total), FTotalBytes(TotalBytes) {}
 
 void TProgressBar::Update(int Done, std::uint64_t Bytes) {
     if (!FEnabled)
@@ -38,13 +42,16 @@ void TProgressBar::Clear() {
 
 void TProgressBar::Draw(int Done, std::uint64_t Bytes) {
     constexpr int Width = 30;
-    const int filled = FTotal > 0 ? int(std::int64_t(Done) * Width / FTotal) : Width;
+    // By bytes where there are any, so that one large entry moves the bar too.
+    const int filled = FTotalBytes > 0 ? int(std::min(Bytes, FTotalBytes) * Width / FTotalBytes)
+                       : FTotal > 0    ? int(std::int64_t(Done) * Width / FTotal)
+                                       : Width;
     char bar[Width + 1];
     for (int i = 0; i < Width; ++i)
         bar[i] = i < filled ? '#' : '.';
     bar[Width] = '\0';
-    std::fprintf(stderr, "\r[%s] %d/%d Dateien, %.1f MiB", bar, Done, FTotal,
-                 double(Bytes) / (1024.0 * 1024.0));
+    std::fprintf(stderr, "\r[%s] %d/%d Dateien, %s von %s\033[K", bar, Done, FTotal,
+                 SizeText(Bytes).c_str(), SizeText(FTotalBytes).c_str());
     std::fflush(stderr);
     FDrawn = true;
 }

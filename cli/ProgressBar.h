@@ -6,7 +6,8 @@
 
 class TProgressBar {
   public:
-    explicit TProgressBar(int Total);
+    // Total entries and the bytes they come to.
+    TProgressBar(int Total, std::uint64_t TotalBytes);
     // Entries done so far and the bytes they came to; redrawn at most ten
     // times a second.
     void Update(int Done, std::uint64_t Bytes);
@@ -20,6 +21,7 @@ class TProgressBar {
 
     bool FEnabled;
     int FTotal;
+    std::uint64_t FTotalBytes;
     bool FDrawn = false;
     std::chrono::steady_clock::time_point FLastDraw{};
 };

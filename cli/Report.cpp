@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-void TReport::Warning(std::string_view Text) {
-    Raise(ExitWarnings);
+void TReport::Warning(std::string_view Text, bool Raises) {
+    if (Raises)
+        Raise(ExitWarnings);
     if (!FQuiet)
         Print("Warnung: " + std::string(Text));
 }
@@ -35,10 +36,12 @@ std::string FilesText(std::uint64_t Count) {
     return std::to_string(Count) + (Count == 1 ? " Datei" : " Dateien");
 }
 
-void OpenReported(TSprReader& Reader, const std::string& FileName, TReport& Report) {
+void OpenReported(TSprReader& Reader, const std::string& FileName, TReport& Report,
+                  bool DamageRaises) {
     Reader.OpenArchive(TDiskName(FileName));
     for (const std::string& damage : Reader.ArchiveDamage())
-        Report.Warning("Archiv " + ShortenedName(FileName) + " ist beschädigt: " + damage);
+        Report.Warning("Archiv " + ShortenedName(FileName) + " ist beschädigt: " + damage,
+                       DamageRaises);
 }
 
 std::string ShownPath(const TSprReader& Reader, int Index) {

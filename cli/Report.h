@@ -19,8 +19,9 @@ class TReport {
     // Quiet leaves out everything but errors; the exit code stays the same.
     explicit TReport(bool Quiet = false) : FQuiet(Quiet) {}
 
-    // "Warnung: " and the text; the exit code becomes at least 1.
-    void Warning(std::string_view Text);
+    // "Warnung: " and the text; unless Raises is false, the exit code
+    // becomes at least 1.
+    void Warning(std::string_view Text, bool Raises = true);
     // "Fehler: " and the text; the exit code becomes 2.
     void Error(std::string_view Text);
     // A plain notice; the exit code stays.
@@ -41,8 +42,11 @@ class TReport {
 // "1 Datei", "3 Dateien".
 std::string FilesText(std::uint64_t Count);
 
-// Opens the archive and warns of what is wrong with it as a whole.
-void OpenReported(TSprReader& Reader, const std::string& FileName, TReport& Report);
+// Opens the archive and warns of what is wrong with it as a whole; with
+// DamageRaises false the warnings leave the exit code, for a verb that judges
+// only the entry it works on.
+void OpenReported(TSprReader& Reader, const std::string& FileName, TReport& Report,
+                  bool DamageRaises = true);
 
 // An entry's path as text output shows it: decoded, '/' between folders,
 // shortened when it is too long to be a path.

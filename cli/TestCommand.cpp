@@ -7,34 +7,31 @@
 #include "SprReader.h"
 
 int RunTest(const TArgs& Arguments) {
-    const TArguments args(Arguments, {});
+    const TArguments args(Arguments, {JobsOption});
     if (args.HelpWanted()) {
         PrintHelp("test");
         return ExitOk;
     }
+    const unsigned jobs = JobsAsked(args);
     TEntrySelection selection(OperandsAfterArchive(args));
     TReport report;
     TSprReader reader;
     OpenReported(reader, ArchiveOperand(args), report);
     const std::vector<int> entries = selection.Select(reader);
-    int damaged = 0;
-    for (const int i : entries) {
-        try {
-            const TSprEntryCheck check = reader.TestEntry(i);
-            if (!check.Damaged())
-                continue;
-            ++damaged;
-            PrintLine("beschädigt: " + std::to_string(i) + ' ' + ShownPath(reader, i) + ": " +
-                      check.Reason);
-        } catch (const EOutputError&) {
-            throw;
-        } catch (const std::runtime_error& error) {
-            // A read that fails is no judgement of the entry; the others are still tested.
-            report.Error(EntryNamed(reader, i) + ": " + EntryErrorText(reader, i, error));
-        }
-    }
-    PrintLine(FilesText(entries.size()) + " geprüft, " + std::to_string(damaged) + " beschädigt");
-    if (damaged > 0)
+    TSprTestOptions options;
+    options.Workers = jobs;
+    options.Events.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
+        PrintLine("beschädigt: " + std::to_string(Index) + ' ' + ShownPath(reader, Index) + ": " +
+                  Damage.Reason);
+    };
+    // A read that fails is no judgement of the entry; the others are still tested.
+    options.Events.OnError = [&](int Index, const std::exception& Error) {
+        report.Error(EntryNamed(reader, Index) + ": " + EntryErrorText(reader, Index, Error));
+    };
+    const TSprTestSummary summary = reader.TestEntries(entries, options);
+    PrintLine(FilesText(entries.size()) + " geprüft, " + std::to_string(summary.Damaged) +
+              " beschädigt");
+    if (summary.Damaged > 0)
         report.Raise(ExitWarnings);
     selection.ReportUnmatched(report);
     return report.ExitCode();

@@ -76,14 +76,14 @@ void ReadEveryEntry(TSprReader& Reader) {
                 i, [&sink](const std::uint8_t* Data, std::size_t Count) { sink(Data, Count); });
             // An entry yields the bytes it reports, at most its UnpackedSize,
             // and none at all when its method is unknown.
-            if (sink.Total() != (result.UnknownMethod ? 0 : result.Produced))
+            if (sink.Total() != (result.UnknownMethod() ? 0 : result.Produced))
                 Fail("content length differs from the count reported", i);
             if (result.Produced > size)
                 Fail("more bytes produced than UnpackedSize", i);
             if (Reader.FileRecord(i).IsStored() && result.Produced != size)
                 Fail("a stored entry produced less than UnpackedSize", i);
             // What reading found short, the judgement calls damaged too.
-            if (!result.UnknownMethod && result.Produced < size && !Reader.TestEntry(i).Damaged())
+            if (!result.UnknownMethod() && result.Produced < size && !Reader.TestEntry(i).Damaged())
                 Fail("a short entry judged whole", i);
         } catch (const EReadError&) {
             // Stored data that runs past the archive's end.

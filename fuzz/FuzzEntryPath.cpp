@@ -22,9 +22,10 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const std::string entryPath(reinterpret_cast<const char*>(Data), Size);
-    const std::optional<fs::path> relative = EntryPathToDisk(TArchivePath(entryPath));
-    if (!relative)
+    const std::optional<TDiskName> name = EntryPathToDisk(TArchivePath(entryPath));
+    if (!name)
         return 0;
+    const std::optional<fs::path> relative = name->Path();
 
     if (relative->empty() || !relative->is_relative() || relative->has_root_name() ||
         relative->has_root_directory())

@@ -213,7 +213,8 @@ TEST(DestinationFolder, TheChosenFolderMayBeALink) {
     fs::create_directory_symlink(dir.Path() / "echt", dir.Path() / "verweis");
     TDestinationFolder folder((dir.Path() / "verweis").string(), {});
     TFileStream out;
-    ASSERT_EQ(folder.MakeFile("a/b/c.txt", TExisting::Replace, out), TCreateRefusal::None);
+    ASSERT_EQ(folder.MakeFile(TDiskName("a/b/c.txt"), TExisting::Replace, out),
+              TCreateRefusal::None);
     out.WriteBuffer("x", 1);
     out.Close();
     EXPECT_EQ(ReadFileBytes((dir.Path() / "echt/a/b/c.txt").string()), "x");
@@ -240,7 +241,8 @@ TEST(DestinationFolder, ManyFoldersNeedFewOpenHandles) {
                 TFileStream out;
                 const std::string name =
                     "d" + std::to_string(i % 500) + "/e/f" + std::to_string(round);
-                ASSERT_EQ(folder.MakeFile(name, TExisting::Replace, out), TCreateRefusal::None);
+                ASSERT_EQ(folder.MakeFile(TDiskName(name), TExisting::Replace, out),
+                          TCreateRefusal::None);
             }
         // The folders kept, the destination itself and the watch on them.
         EXPECT_LE(openHandles() - before, 100 + 2);
@@ -257,15 +259,15 @@ TEST(DestinationFolder, KeepsExistingFilesOrTellsOfThemWhenAsked) {
     WriteFileBytes(dir.File("alt"), "bleibt");
     TDestinationFolder folder(dir.File(""), {});
     TFileStream out;
-    EXPECT_EQ(folder.MakeFile("alt", TExisting::Keep, out), TCreateRefusal::Kept);
+    EXPECT_EQ(folder.MakeFile(TDiskName("alt"), TExisting::Keep, out), TCreateRefusal::Kept);
     EXPECT_FALSE(out.IsOpen());
-    EXPECT_EQ(folder.MakeFile("alt", TExisting::Ask, out), TCreateRefusal::Exists);
+    EXPECT_EQ(folder.MakeFile(TDiskName("alt"), TExisting::Ask, out), TCreateRefusal::Exists);
     EXPECT_FALSE(out.IsOpen());
     EXPECT_EQ(ReadFileBytes(dir.File("alt")), "bleibt");
-    EXPECT_EQ(folder.MakeFile("neu", TExisting::Ask, out), TCreateRefusal::None);
+    EXPECT_EQ(folder.MakeFile(TDiskName("neu"), TExisting::Ask, out), TCreateRefusal::None);
     EXPECT_TRUE(out.IsOpen());
     out.Close();
-    EXPECT_EQ(folder.MakeFile("alt", TExisting::Replace, out), TCreateRefusal::None);
+    EXPECT_EQ(folder.MakeFile(TDiskName("alt"), TExisting::Replace, out), TCreateRefusal::None);
     out.Close();
     EXPECT_EQ(ReadFileBytes(dir.File("alt")), "");
 }

@@ -115,7 +115,7 @@ TEST_P(EntryView, TellsNamesMethodAndLanding) {
     EXPECT_EQ(e.PackedSize, reader.GetPackedSize(last));
 
     const TSprLanding landing = reader.Landing(last);
-    EXPECT_EQ(landing.Relative.generic_string(), c.Landing);
+    EXPECT_EQ(landing.Relative.Utf8(), c.Landing);
     EXPECT_EQ(landing.Skip.has_value(), c.Landing.empty());
 }
 
@@ -149,6 +149,6 @@ TEST(EntryView, LandingTakesThePrefixOff) {
     builder.Write(dir.File("a.spr"));
     TSprReader reader;
     reader.OpenArchive(TDiskName(dir.File("a.spr")));
-    EXPECT_EQ(reader.Landing(0, TArchivePath("gfx\\")).Relative.generic_string(), "menu/start.ppm");
-    EXPECT_EQ(reader.Landing(1, TArchivePath("gfx\\")).Relative.generic_string(), "gfxfremd/x");
+    EXPECT_EQ(reader.Landing(0, TArchivePath("gfx\\")).Relative.Utf8(), "menu/start.ppm");
+    EXPECT_EQ(reader.Landing(1, TArchivePath("gfx\\")).Relative.Utf8(), "gfxfremd/x");
 }

@@ -284,9 +284,8 @@ TEST(EntryPathToDisk, MapsSafelyOrRefuses) {
         const auto disk = EntryPathToDisk(TArchivePath(c.Entry));
         ASSERT_EQ(disk.has_value(), c.Disk.has_value()) << c.Entry;
         if (disk) {
-            const std::u8string text = disk->generic_u8string();
-            EXPECT_EQ(std::string(text.begin(), text.end()), *c.Disk) << c.Entry;
-            EXPECT_TRUE(disk->is_relative());
+            EXPECT_EQ(disk->Utf8(), *c.Disk) << c.Entry;
+            EXPECT_TRUE(disk->Path().is_relative());
         }
     }
 }

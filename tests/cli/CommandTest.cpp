@@ -53,6 +53,16 @@ std::string Binary() {
     return bytes;
 }
 
+// Bytes that pack poorly: their packed stream goes to a worker thread.
+std::string Noise(std::size_t Size, unsigned Seed) {
+    std::string bytes(Size, '\0');
+    for (char& c : bytes) {
+        Seed = Seed * 1103515245u + 12345u;
+        c = char(Seed >> 16);
+    }
+    return bytes;
+}
+
 void PrintTo(const TCommandCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
@@ -69,6 +79,13 @@ std::map<std::string, TSprBuilder> Archives() {
     TSprBuilder& twice = archives["doppelt"];
     twice.AddPath("a\\b", "eins");
     twice.AddPath("a\\b", "zwei");
+    // Large packed entries, and one whose stream ends early, between small ones.
+    TSprBuilder& large = archives["gross"];
+    for (int i = 0; i < 4; ++i) {
+        large.AddPackedPath("g\\n" + std::to_string(i), Noise(100000, unsigned(i)));
+        large.AddPath("k\\s" + std::to_string(i), "klein");
+    }
+    large.File(large.AddPackedPath("g\\kurz", Noise(100000, 9))).UnpackedSize = 150000;
     // Names that would clear the screen, forge a line, or are C1 controls.
     TSprBuilder& controls = archives["steuer"];
     controls.AddPath("ctl\\a\x1B[2Jb", "1");
@@ -88,17 +105,30 @@ const std::string ListHint = Hint("list [-l | --json] [--] ARCHIV [MUSTER...]", 
 const std::string CatHint =
     Hint("cat [--] ARCHIV PFAD\n       kelvatar-cli cat --index N [--] ARCHIV", "cat");
 const std::string ExtractHint =
-    Hint("extract [-C ORDNER] [-k] [-v | -q] [--] ARCHIV [MUSTER...]", "extract");
+    Hint("extract [-C ORDNER] [-k] [-v | -q] [-j N] [--] ARCHIV [MUSTER...]", "extract");
 
 const std::string DemoList = "         5  data/a.txt\n"
                              "       600  data/sound/tür.wav\n"
                              "         0  texte/leer.txt\n"
                              "3 Dateien\n";
-const std::string DemoLong = "     Größe    Gepackt  Quote  Verfahren    Pfad\n"
-                             "         5          5   100%  gespeichert  data/a.txt\n"
-                             "       600         69    12%  SLZX         data/sound/tür.wav\n"
-                             "         0          0      -  gespeichert  texte/leer.txt\n"
-                             "       605         74    12%               3 Dateien\n";
+const std::string DemoLong = "     Größe    Gepackt Verhältnis  Methode      Pfad\n"
+                             "         5          5       100%  gespeichert  data/a.txt\n"
+                             "       600         69        12%  SLZX         data/sound/tür.wav\n"
+                             "         0          0          -  gespeichert  texte/leer.txt\n"
+                             "       605         74        12%               3 Dateien\n";
+const std::string TestHint = Hint("test [-j N] [--] ARCHIV [MUSTER...]", "test");
+const std::string LargeTest = "beschädigt: 8 g/kurz: gepackte Daten enden nach 100000 von "
+                              "150000 Bytes\n9 Dateien geprüft, 1 beschädigt\n";
+const std::string LargeWarning =
+    "kelvatar-cli: Warnung: g/kurz: gepackte Daten enden nach 100000 von 150000 Bytes\n";
+TFiles LargeFiles() {
+    TFiles files = {{"ziel/g/kurz", Noise(100000, 9)}};
+    for (int i = 0; i < 4; ++i) {
+        files["ziel/g/n" + std::to_string(i)] = Noise(100000, unsigned(i));
+        files["ziel/k/s" + std::to_string(i)] = "klein";
+    }
+    return files;
+}
 const TFiles DemoFiles = {
     {"ziel/data/a.txt", "alpha"}, {"ziel/data/sound/tür.wav", Sound}, {"ziel/texte/leer.txt", ""}};
 
@@ -237,6 +267,18 @@ std::vector<TCommandCase> Cases() {
         // test
         {"Test", "test {demo}", "3 Dateien geprüft, 0 beschädigt\n", "", 0},
         {"TestChosen", "test {demo} '**/t?r.*'", "1 Datei geprüft, 0 beschädigt\n", "", 0},
+
+        // On several cores as on one: the same files, damage named in entry order.
+        {"TestOnOneCore", "test -j 1 {gross}", LargeTest, "", 1},
+        {"TestOnFourCores", "test -j4 {gross}", LargeTest, "", 1},
+        {"ExtractOnOneCore", "extract -j 1 -C ziel {gross}", "", LargeWarning, 1, nullptr,
+         LargeFiles()},
+        {"ExtractOnFourCores", "extract --jobs=4 -C ziel {gross}", "", LargeWarning, 1, nullptr,
+         LargeFiles()},
+        {"JobsNotANumber", "test -j viele {demo}", "",
+         "kelvatar-cli: -j braucht eine Zahl von 1 bis 256, nicht \"viele\"\n" + TestHint, 2},
+        {"NoJobs", "test -j 0 {demo}", "",
+         "kelvatar-cli: -j braucht eine Zahl von 1 bis 256, nicht \"0\"\n" + TestHint, 2},
 
         // extract
         {"Extract", "extract -C ziel {demo}", "", "", 0, nullptr, DemoFiles},

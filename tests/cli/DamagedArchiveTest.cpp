@@ -57,6 +57,14 @@ std::string CutShort() {
     return bytes.substr(0, bytes.size() - 100);
 }
 
+// The folder table last, its last record (texte) cut off.
+std::string FolderTableShort() {
+    TSprBuilder b = Sample();
+    b.SetOrder({P::Data, P::Pool, P::Files, P::Dirs});
+    const std::string bytes = b.Build();
+    return bytes.substr(0, bytes.size() - sizeof(TSprDirRecord));
+}
+
 std::string Entry(const std::function<void(TSprBuilder&)>& Add) {
     TSprBuilder b;
     Add(b);
@@ -126,6 +134,9 @@ std::vector<TDamageCase> Cases() {
     const std::string cutWarning =
         ListWarning +
         "die Dateitabelle reicht über das Dateiende hinaus (100 von 156 Bytes fehlen)\n";
+    const std::string folderWarning =
+        ListWarning + "die Verzeichnistabelle reicht über das Dateiende hinaus (8 von 24 Bytes "
+                      "fehlen)\n";
     return {
         // An archive cut short opens as far as it goes, with a warning.
         // The records the file lacks read as zeros, unscrambled to whatever
@@ -141,6 +152,19 @@ std::vector<TDamageCase> Cases() {
                       "vor ihm\n",
          1},
         {"CutShortInfo", CutShort, "info {a}", std::nullopt, cutWarning, 1},
+        // cat fails only for damage of the entry it prints; the archive's is told.
+        {"CatOfAMissingRecord", CutShort, "cat --index 1 {a}", "",
+         cutWarning +
+             "kelvatar-cli: Fehler: Eintrag 1: der Eintrag fehlt, die Dateitabelle endet vor ihm\n",
+         2},
+        {"CatOfAWholeEntryWhenTheFolderTableIsShort", FolderTableShort, "cat --index 0 {a}",
+         std::string(3000, 'l'), folderWarning, 0},
+        {"CatOfAnEntryWhoseFolderIsCutOff", FolderTableShort, "cat {a} leer.txt", "",
+         folderWarning + "kelvatar-cli: Warnung: leer.txt: Verzeichnis 2 fehlt, die "
+                         "Verzeichnistabelle endet vor ihm\n",
+         1},
+        {"ListWarnsOfTheShortFolderTable", FolderTableShort, "list {a} daten", std::nullopt,
+         folderWarning, 1},
         {"CutShortInfoJson", CutShort, "info --json {a}", std::nullopt, cutWarning, 1},
 
         // A packed stream that ends early: what was decoded, nothing made up.
@@ -219,6 +243,10 @@ std::vector<TDamageCase> Cases() {
         {"RandomBytesExtract", [] { return std::string("\x13\x37\xC0\xDE\xFF\x00\x42"); },
          "extract -C ziel {a}", "", NoArchive, 2},
         {"ShortFileCat", [] { return std::string("SPC"); }, "cat --index 0 {a}", "", NoArchive, 2},
+        {"TextFileMount", [] { return std::string("Hallo Welt\n"); }, "mount {a} mnt", "",
+         NoArchive, 2},
+        {"PictureConvert", [] { return std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR"); },
+         "convert {a} a.tar", "", NoArchive, 2, TFiles{}},
 
         // Output that the system does not take is an error, found at the latest
         // when it is flushed at the end.

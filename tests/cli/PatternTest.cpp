@@ -52,6 +52,9 @@ std::vector<TPatternCase> Cases() {
         {"FolderChoosesEverythingBelow", "data", data},
         {"FolderWithTrailingSlash", "data/sub/", V{"data/sub/c.txt", "data/sub/deep/d.TXT"}},
         {"NoPartOfAName", "dat", V{}, 2, "kelvatar-cli: Fehler: dat: nicht im Archiv gefunden\n"},
+        // Named as paths are, with '/'.
+        {"BackslashesNamedAsSlashes", "'data\\sub\\nix'", V{}, 2,
+         "kelvatar-cli: Fehler: data/sub/nix: nicht im Archiv gefunden\n"},
         {"StarWithinAName", "'data/*.txt'", V{"data/a.txt", "data/b.txt"}},
         {"StarChoosesFolders", "'d*'",
          V{"data/a.txt", "data/b.txt", "data/sub/c.txt", "data/sub/deep/d.TXT", "datei/x.txt"}},

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 TTempDir::TTempDir() {
@@ -17,8 +18,13 @@ TTempDir::TTempDir() {
 }
 
 TTempDir::~TTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
+    std::error_code failed;
+    std::filesystem::remove_all(FPath, failed);
+    // Trees deeper than one path can name (the deep-folder tests) are left to
+    // rm, which walks them folder by folder.
+    if (failed && std::filesystem::exists(FPath))
+        if (std::system(("rm -rf '" + FPath.string() + "'").c_str()) != 0)
+            std::filesystem::remove_all(FPath, failed);
 }
 
 std::string TTempDir::File(const std::string& Name) const {
