@@ -4,8 +4,9 @@
 // quadratic; an archive of 1,000,000 entries shown in the window against
 // kelvatar-cli list, in time and memory; a keystroke in the filter box over
 // it; a chain of folders 150,000 deep; extract-all through the window against
-// kelvatar-cli extract; the
-// preview of entries of 16 MiB; and "Archiv prüfen" against kelvatar-cli test.
+// kelvatar-cli extract; Esc inside a packed entry of 1 GiB until the run has
+// ended; the preview of entries of 16 MiB; and "Archiv prüfen" against
+// kelvatar-cli test.
 #include "Application.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
@@ -19,6 +20,7 @@
 #include "Registry.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
+#include "StatusBar.h"
 #include "TempDir.h"
 #include "UiPrompts.h"
 
@@ -29,6 +31,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -169,6 +173,10 @@ class TOpenAnswer : public TUiPrompts {
     }
     void ShowWarning(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
     void ShowError(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
+    // The folders extracted into are made first and empty: nothing to ask.
+    QString Ask(const QString& Text, const QStringList&) override {
+        qFatal("%s", qPrintable(Text));
+    }
 
   private:
     QString FFileName;
@@ -188,7 +196,9 @@ class TLoadedWindow {
     TLoadedWindow& operator=(const TLoadedWindow&) = delete;
 
     void Load() { frmMain->ffnen1->Action()->trigger(); }
+    // Into Folder, made first, as a folder chosen in the dialog exists.
     void ExtractAll(const std::string& Folder) {
+        std::filesystem::create_directories(Folder);
         FAnswer.SetFolder(Folder);
         frmMain->Allfiles1->Action()->trigger();
     }
@@ -469,7 +479,7 @@ void BM_FilterKeystroke(benchmark::State& State) {
 BENCHMARK(BM_FilterKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The iteration time is the window's extract-all of the loaded archive, with
-// its panel, a label and bar update and a message-loop pass per entry; the
+// its panel following the run's ticks and a message-loop pass at each; the
 // counters give kelvatar-cli extract of the same archive into a fresh folder,
 // timed in the same iteration, and the ratio of the two.
 void BM_ExtractAllAgainstCli(benchmark::State& State) {
@@ -492,6 +502,47 @@ void BM_ExtractAllAgainstCli(benchmark::State& State) {
     State.counters["entries"] = frmMain->Reader().FileCount();
 }
 BENCHMARK(BM_ExtractAllAgainstCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// One packed entry of 1 GiB of text, which takes seconds to write.
+const std::string& HugeArchive() {
+    static const std::string file = [] {
+        std::string text;
+        text.reserve(std::size_t(1) << 30);
+        for (int line = 0; text.size() < (std::size_t(1) << 30); ++line)
+            text += "Zeile " + std::to_string(line) + ": Der Zwerg zählt die Schätze.\n";
+        text.resize(std::size_t(1) << 30);
+        TSprBuilder b;
+        b.AddPackedPath("gross\\text.txt", text);
+        const std::string name = BenchDir().File("huge.spr");
+        b.Write(name);
+        return name;
+    }();
+    return file;
+}
+
+// From Esc, pressed 300 ms into extract-all of a packed entry of 1 GiB, to
+// the end of the run: the entry cut off, its file removed, the window back.
+void BM_EscInsideALargeEntry(benchmark::State& State) {
+    TLoadedWindow window(HugeArchive());
+    window.Load();
+    const std::filesystem::path out = BenchDir().Path() / "huge-out";
+    for (auto _ : State) {
+        std::filesystem::remove_all(out);
+        std::chrono::steady_clock::time_point pressed;
+        QTimer::singleShot(300, frmMain, [&] {
+            pressed = std::chrono::steady_clock::now();
+            QTest::keyClick(frmMain->lvFiles, Qt::Key_Escape);
+        });
+        window.ExtractAll(out.string());
+        const auto ended = std::chrono::steady_clock::now();
+        if (!frmMain->StatusBar1->Notice().endsWith(QStringLiteral("unvollständig und entfernt"))) {
+            State.SkipWithError("the run was not cut off inside the entry");
+            break;
+        }
+        State.SetIterationTime(Seconds(ended - pressed));
+    }
+}
+BENCHMARK(BM_EscInsideALargeEntry)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Entries of the preview's limit, one per view: text stored and packed,
 // binary bytes, and a picture of 2048 x 2048 pixels as BMP (16 MiB) and as

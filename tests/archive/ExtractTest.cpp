@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,50 @@ TEST_F(ExtractTest, WritesStoredAndPackedEntriesExactly) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(Reader.ExtractFile(i, TDiskName(Out(std::to_string(i)))).Damaged()) << i;
         EXPECT_EQ(ReadFileBytes(Out(std::to_string(i))), expected[i]) << i;
+    }
+}
+
+// Packed entries large enough to go to worker threads come out whole, as
+// many as there are workers and more, between small ones; a test of them
+// unpacks the same bytes.
+TEST_F(ExtractTest, LargePackedEntriesDecodedByWorkersComeOutWhole) {
+    TSprBuilder b;
+    const auto d = b.AddDir("d");
+    std::map<std::string, std::string> expected;
+    std::uint32_t state = 7;
+    for (int i = 0; i < 5; ++i) {
+        // Bytes that hardly pack, so that the packed data is large too.
+        std::string text(300'000 + std::size_t(i) * 1000, '\0');
+        for (char& c : text) {
+            state = state * 1664525 + 1013904223;
+            c = char(state >> 24);
+        }
+        const std::string name = "gross" + std::to_string(i);
+        b.AddPackedFile(d, name, "", text);
+        b.AddFile(d, "klein" + std::to_string(i), "", "k");
+        expected["d/" + name] = text;
+        expected["d/klein" + std::to_string(i)] = "k";
+    }
+    Open(b);
+    for (const unsigned workers : {1u, 2u, 3u}) {
+        const fs::path out = Dir.Path() / ("out" + std::to_string(workers));
+        Options.Workers = workers;
+        const TSprExtractSummary summary = Reader.ExtractAll(TDiskName(out.string()), Options);
+        EXPECT_EQ(summary.Written, 10) << workers;
+        std::uint64_t bytes = 0;
+        for (const auto& [path, content] : expected) {
+            EXPECT_EQ(ReadFileBytes((out / path).string()), content) << workers << " " << path;
+            bytes += content.size();
+        }
+        EXPECT_EQ(summary.Bytes, bytes) << workers;
+
+        TSprTestOptions test;
+        test.Workers = workers;
+        std::vector<int> all(10);
+        std::iota(all.begin(), all.end(), 0);
+        const TSprTestSummary tested = Reader.TestEntries(all, test);
+        EXPECT_EQ(tested.Tested, 10) << workers;
+        EXPECT_EQ(tested.Bytes, bytes) << workers;
     }
 }
 

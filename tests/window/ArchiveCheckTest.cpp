@@ -57,33 +57,46 @@ class ArchiveCheck : public testing::Test {
     TSprReader FReader;
 };
 
+// The events that tell the entries about to be checked, and stop the check
+// before entry Stop.
+TSprRunEvents Progress(std::vector<int>& Told, int Stop = -1) {
+    TSprRunEvents events;
+    events.OnProgress = [&Told, Stop](TSprReader*, int Index, const TArchivePath&) {
+        Told.push_back(Index);
+        return Index == Stop;
+    };
+    return events;
+}
+
 } // namespace
 
-TEST_F(ArchiveCheck, NamesEachDamagedEntryWithItsReason) {
+TEST_F(ArchiveCheck, NamesEachDamagedEntryWithItsReasonInEntryOrder) {
     Open();
-    std::vector<int> told;
-    const TCheckResult result = CheckArchive(FReader, [&](int Index) {
-        told.push_back(Index);
-        return false;
-    });
-    EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(result.Total, 6);
-    EXPECT_EQ(result.Checked, 6);
-    EXPECT_FALSE(result.Cancelled);
-    EXPECT_TRUE(result.ArchiveDamage.empty());
-    EXPECT_EQ(Found(result), (std::vector<TFound>{
-                                 {1, "d\\kurz.txt", "gepackte Daten enden nach 11 von 1000 Bytes"},
-                                 {3, "d\\fremd.bin", "Kompressionsverfahren unbekannt: LZMA"},
-                                 {4, "ohne Ordner.txt", "Verzeichnis 9 gibt es nicht"},
-                                 {5, "d\\" + std::string(39, 'n') + "\x85",
-                                  "ein Pfadteil ist länger als 255 Bytes"},
-                             }));
-    EXPECT_EQ(CheckSummaryText(result), "6 Dateien geprüft, 4 davon beschädigt.");
+    // One worker and several: the same result.
+    for (const unsigned workers : {1u, 4u}) {
+        std::vector<int> told;
+        const TCheckResult result = CheckArchive(FReader, Progress(told), workers);
+        EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(result.Total, 6);
+        EXPECT_EQ(result.Checked, 6);
+        EXPECT_FALSE(result.Cancelled);
+        EXPECT_TRUE(result.ArchiveDamage.empty());
+        EXPECT_EQ(
+            Found(result),
+            (std::vector<TFound>{
+                {1, "d\\kurz.txt", "gepackte Daten enden nach 11 von 1000 Bytes"},
+                {3, "d\\fremd.bin", "Kompressionsverfahren unbekannt: LZMA"},
+                {4, "ohne Ordner.txt", "Verzeichnis 9 gibt es nicht"},
+                {5, "d\\" + std::string(39, 'n') + "\x85", "ein Pfadteil ist länger als 255 Bytes"},
+            }));
+        EXPECT_EQ(CheckSummaryText(result), "6 Dateien geprüft, 4 davon beschädigt.");
+    }
 }
 
 TEST_F(ArchiveCheck, StopsWhenToldAndKeepsWhatItFound) {
     Open();
-    const TCheckResult result = CheckArchive(FReader, [](int Index) { return Index == 3; });
+    std::vector<int> told;
+    const TCheckResult result = CheckArchive(FReader, Progress(told, 3));
     EXPECT_TRUE(result.Cancelled);
     EXPECT_EQ(result.Checked, 3);
     EXPECT_EQ(Found(result).size(), 1u);

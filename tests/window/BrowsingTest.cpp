@@ -8,7 +8,9 @@
 #include "WindowTestSupport.h"
 
 #include <QLocale>
+#include <QScrollBar>
 #include <QSet>
+#include <QTest>
 #include <QTreeWidget>
 #include <random>
 
@@ -19,6 +21,10 @@ struct TTreeCase {
     TEntries Entries;
     const char* Shape;
 };
+
+void PrintTo(const TTreeCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class TreeFromPaths : public TWindowTest, public testing::WithParamInterface<TTreeCase> {};
 
@@ -116,6 +122,9 @@ class TreeFromRecords : public TWindowTest {
             node->HasList = true;
             node->Entries.push_back(i);
         }
+        // The folders that hold nothing stand in the tree as well.
+        for (const std::uint32_t dir : reader.EmptyFolders())
+            Walk(&root, reader.GetDirPath(dir).Bytes());
         QString shape;
         Shape(root, 0, shape);
         return shape;
@@ -161,6 +170,29 @@ TEST_F(Browsing, TheArchiveNodeIsNamedAfterTheFileAndSelectedExpanded) {
     EXPECT_EQ(ListRows(), QStringList({"gfx  -1", "snd  -1"}));
     EXPECT_TRUE(tree->updatesEnabled());
     EXPECT_TRUE(FForm->ArchiveLoaded());
+}
+
+// Deep folders make the tree scroll sideways rather than cut their names,
+// and a node names itself whole in its tooltip, also past the 255 bytes its
+// text shows.
+TEST_F(Browsing, DeepFoldersScrollSidewaysAndNodesNameThemselvesInTooltips) {
+    std::string path;
+    for (int level = 0; level < 30; ++level)
+        path += "ebene" + std::to_string(level) + "\\";
+    const std::string longName(400, 'l');
+    CreateForm();
+    Open(MakeArchive("a.spr", {{path + "datei", "x"}, {longName + "\\datei", "y"}}));
+    QTreeWidget* tree = FForm->tvDirectories;
+    tree->expandAll();
+    QTreeWidgetItem* deepest = Node({});
+    for (int level = 0; level < 30; ++level)
+        deepest = deepest->child(0);
+    EXPECT_EQ(deepest->data(0, Qt::ToolTipRole).toString(), "ebene29");
+    ASSERT_EQ(Node({})->childCount(), 2);
+    const QTreeWidgetItem* named = Node({})->child(1);
+    EXPECT_EQ(named->text(0).size(), 255);
+    EXPECT_EQ(named->data(0, Qt::ToolTipRole).toString(), QString::fromStdString(longName));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->horizontalScrollBar()->isVisible(); }));
 }
 
 TEST_F(Browsing, SelectingADirectoryListsItsFilesSortedWithSizesAndIndices) {
@@ -246,6 +278,10 @@ struct TProgressCase {
     int Entries;
     QStringList Texts;
 };
+
+void PrintTo(const TProgressCase& Case, std::ostream* Out) {
+    *Out << Case.Entries << " entries";
+}
 
 class ProgressTexts : public TWindowTest, public testing::WithParamInterface<TProgressCase> {};
 

@@ -2,7 +2,6 @@
 // written damaged or not at all, the open archive as a destination, and a
 // hostile archive whose paths are far too long.
 #include "DirNode.h"
-#include "ExtractRun.h"
 #include "FileListModel.h"
 #include "FilterBox.h"
 #include "MenuItem.h"
@@ -38,6 +37,7 @@ class Damage : public TWindowTest {
     }
 
     void ExtractAllInto(const fs::path& Folder) {
+        fs::create_directories(Folder);
         FPrompts.FolderAnswers.push_back(QString::fromStdString(Folder.string()));
         FForm->Allfiles1->Action()->trigger();
     }
@@ -132,9 +132,9 @@ TEST_F(Damage, EntriesWrittenDamagedAndSkippedAreNamedInOneMessageAfterTheRun) {
     ExtractAllInto(Out());
     EXPECT_EQ(FPrompts.Messages,
               QStringList{"1 Eintrag wurde nicht entpackt:\n"
-                          "..\\raus.txt: der Pfad führt auf keine Datei im Zielordner\n\n"
+                          "../raus.txt: der Pfad führt auf keine Datei im Zielordner\n\n"
                           "2 Einträge wurden entpackt, sind aber beschädigt:\n"
-                          "d\\kurz.txt: gepackte Daten enden nach 11 von 100000 Bytes\n"
+                          "d/kurz.txt: gepackte Daten enden nach 11 von 100000 Bytes\n"
                           "verirrt.txt: Verzeichnis 77 gibt es nicht"});
     EXPECT_EQ(FilesBelow(Out()), (TFiles{{"d/gut.txt", "gut"},
                                          {"d/kurz.txt", "hello world"},
@@ -153,7 +153,7 @@ TEST_F(Damage, ASingleFileWrittenDamagedIsNamedAfterwards) {
     FForm->Selectedfile1->Action()->trigger();
     EXPECT_EQ(FPrompts.Messages,
               QStringList{"1 Eintrag wurde entpackt, ist aber beschädigt:\n"
-                          "d\\kurz.txt: gepackte Daten enden nach 11 von 100000 Bytes"});
+                          "d/kurz.txt: gepackte Daten enden nach 11 von 100000 Bytes"});
     EXPECT_EQ(ReadFileBytes(dest.toStdString()), "hello world");
     EXPECT_EQ(FForm->StatusBar1->Notice(),
               "1 Datei (11 Bytes) nach " +
@@ -197,7 +197,7 @@ TEST_F(Damage, ARunCountsTheOpenArchiveWithTheSkippedEntries) {
     EXPECT_EQ(ReadFileBytes(archive), before);
     EXPECT_EQ(FPrompts.Messages,
               QStringList{"1 Eintrag wurde nicht entpackt:\n"
-                          "\\selbst.spr: die Datei ist das geöffnete Archiv und wird nicht "
+                          "/selbst.spr: die Datei ist das geöffnete Archiv und wird nicht "
                           "überschrieben"});
     EXPECT_EQ(FilesBelow(Out()).at("d/nachher"), "2");
     EXPECT_TRUE(FForm->StatusBar1->Notice().endsWith(" entpackt, 1 übersprungen"))

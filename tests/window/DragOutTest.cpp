@@ -3,10 +3,12 @@
 #include "DragOut.h"
 
 #include "FileBytes.h"
+#include "RunReport.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
 #include "TempDir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -53,55 +55,93 @@ class DragOut : public testing::Test {
 TEST_F(DragOut, OffersTheFilesAndFoldersOfTheSelectionAsFileUrls) {
     TDragOut drag;
     EXPECT_TRUE(drag.Folder().isEmpty());
+    TRunReport report;
     const std::unique_ptr<QMimeData> data =
-        drag.Prepare(FReader, {{TArchivePath("gfx\\"), {0, 1, 2, 4, 5}}});
+        drag.Prepare(FReader, {{TArchivePath("gfx\\"), {0, 1, 2, 4, 5}}}, report.Events(true));
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasUrls());
     const QString first = drag.Folder() + "/1";
+    EXPECT_EQ(drag.DragFolder(), first);
     EXPECT_EQ(Names(*data, first), QStringList({"kaputt.txt", "logo.ppm", "menü"}));
     EXPECT_EQ(FilesBelow(first.toStdString()), (TFiles{{"logo.ppm", "logo"},
                                                        {"menü/start.ppm", "start"},
                                                        {"menü/ende.ppm", "ende"},
                                                        {"kaputt.txt", "nur der Anfang"}}));
-    ASSERT_EQ(drag.Problems().size(), 2u);
-    EXPECT_EQ(drag.Problems()[0].Index, 4);
-    EXPECT_FALSE(drag.Problems()[0].Skipped);
-    EXPECT_EQ(drag.Problems()[0].Reason, "gepackte Daten enden nach 14 von 1000 Bytes");
-    EXPECT_EQ(drag.Problems()[1].Index, 5);
-    EXPECT_TRUE(drag.Problems()[1].Skipped);
-    EXPECT_EQ(drag.Problems()[1].Reason, "der Pfad führt auf keine Datei im Zielordner");
+    ASSERT_EQ(report.Problems().size(), 2u);
+    EXPECT_EQ(report.Problems()[0].Index, 4);
+    EXPECT_EQ(report.Problems()[0].Kind, TRunProblemKind::Damaged);
+    EXPECT_EQ(report.Problems()[0].Reason, "gepackte Daten enden nach 14 von 1000 Bytes");
+    EXPECT_EQ(report.Problems()[1].Index, 5);
+    EXPECT_EQ(report.Problems()[1].Kind, TRunProblemKind::Skipped);
+    EXPECT_EQ(report.Problems()[1].Reason, "der Pfad führt auf keine Datei im Zielordner");
 
     // Files of several folders (a filter's matches) land side by side, and
-    // the earlier drag's files stay where a file manager may still read them.
+    // the earlier drag's files go: one drag at a time, never two copies.
+    TRunReport next;
     const std::unique_ptr<QMimeData> flat = drag.Prepare(
-        FReader, {{TArchivePath("gfx\\men\xFC\\"), {1}}, {TArchivePath("sound\\"), {3}}});
+        FReader, {{TArchivePath("gfx\\men\xFC\\"), {1}}, {TArchivePath("sound\\"), {3}}},
+        next.Events(true));
     ASSERT_TRUE(flat);
     EXPECT_EQ(Names(*flat, drag.Folder() + "/2"), QStringList({"start.ppm", "tür.wav"}));
-    EXPECT_TRUE(drag.Problems().empty());
-    EXPECT_TRUE(fs::exists((first + "/logo.ppm").toStdString()));
+    EXPECT_TRUE(next.Problems().empty());
+    EXPECT_FALSE(QFileInfo::exists(first));
 }
 
 TEST_F(DragOut, NothingToOfferWhenNothingCouldBeWritten) {
     TDragOut drag;
-    EXPECT_EQ(drag.Prepare(FReader, {{TArchivePath("gfx\\"), {5}}}), nullptr);
-    ASSERT_EQ(drag.Problems().size(), 1u);
-    EXPECT_EQ(drag.Problems()[0].Index, 5);
+    TRunReport report;
+    EXPECT_EQ(drag.Prepare(FReader, {{TArchivePath("gfx\\"), {5}}}, report.Events(true)), nullptr);
+    ASSERT_EQ(report.Problems().size(), 1u);
+    EXPECT_EQ(report.Problems()[0].Index, 5);
+    EXPECT_TRUE(drag.DragFolder().isEmpty());
+    EXPECT_TRUE(QDir(drag.Folder()).isEmpty());
 }
 
 TEST_F(DragOut, LeavesTheReadersProgressAlone) {
     int calls = 0;
     FReader.OnProgress = [&](TSprReader*, int, const TArchivePath&) { return ++calls, false; };
     TDragOut drag;
-    drag.Prepare(FReader, {{TArchivePath("gfx\\"), {5}}});
+    TRunReport report;
+    drag.Prepare(FReader, {{TArchivePath("gfx\\"), {5}}}, report.Events(true));
     EXPECT_EQ(calls, 0);
     ASSERT_TRUE(FReader.OnProgress);
+}
+
+// A drag cancelled while its files are written offers nothing and leaves
+// nothing behind, the file cut off included.
+TEST_F(DragOut, ACancelledPreparationLeavesNothing) {
+    TDragOut drag;
+    TSprRunEvents events;
+    int told = 0;
+    events.OnProgress = [&](TSprReader*, int, const TArchivePath&) { return ++told == 2; };
+    EXPECT_EQ(drag.Prepare(FReader, {{TArchivePath("gfx\\"), {0, 1, 2}}}, events), nullptr);
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(drag.DragFolder().isEmpty());
+    EXPECT_TRUE(QDir(drag.Folder()).isEmpty());
+}
+
+// Without a drop a drag's folder goes at once; after a drop its target may
+// still copy from it, so it stays until the next drag.
+TEST_F(DragOut, ADragsFolderGoesWhenItEndsWithoutADrop) {
+    TDragOut drag;
+    ASSERT_TRUE(drag.Prepare(FReader, {{TArchivePath("sound\\"), {3}}}, {}));
+    const QString cancelled = drag.DragFolder();
+    drag.Release(cancelled, false);
+    EXPECT_FALSE(QFileInfo::exists(cancelled));
+
+    ASSERT_TRUE(drag.Prepare(FReader, {{TArchivePath("sound\\"), {3}}}, {}));
+    const QString dropped = drag.DragFolder();
+    drag.Release(dropped, true);
+    EXPECT_TRUE(QFileInfo::exists(dropped + "/tür.wav"));
+    ASSERT_TRUE(drag.Prepare(FReader, {{TArchivePath("sound\\"), {3}}}, {}));
+    EXPECT_FALSE(QFileInfo::exists(dropped));
 }
 
 TEST_F(DragOut, TheProgramsFolderGoesWithIt) {
     QString folder;
     {
         TDragOut drag;
-        ASSERT_TRUE(drag.Prepare(FReader, {{TArchivePath("sound\\"), {3}}}));
+        ASSERT_TRUE(drag.Prepare(FReader, {{TArchivePath("sound\\"), {3}}}, {}));
         folder = drag.Folder();
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("kelvatar-"));

@@ -1,6 +1,7 @@
 // The extraction commands: one file through the save dialog, every file below
 // a folder with the progress panel and Cancel, and what goes wrong on the way.
 // Everything is really written, into the test's folder.
+#include "FilterBox.h"
 #include "MenuItem.h"
 #include "ProgressLabel.h"
 #include "RunPanel.h"
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
@@ -35,17 +37,6 @@ QString Text(const fs::path& Path) {
     return QString::fromUtf8(reinterpret_cast<const char*>(text.data()), qsizetype(text.size()));
 }
 
-// Posts a click on Widget, to be dispatched by the next message-loop pass as
-// the user's click would be.
-void PostClick(QWidget* Widget) {
-    const QPointF at = QRectF(Widget->rect()).center();
-    const QPointF global = Widget->mapToGlobal(at);
-    QCoreApplication::postEvent(Widget, new QMouseEvent(QEvent::MouseButtonPress, at, global,
-                                                        Qt::LeftButton, Qt::LeftButton, {}));
-    QCoreApplication::postEvent(Widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                        Qt::LeftButton, Qt::NoButton, {}));
-}
-
 // A double-click as the user makes it: press and release, then the double
 // click and its release. (QTest's mouseDClick on a widget sends the double
 // click alone, so nothing would be selected first.)
@@ -55,43 +46,57 @@ void DoubleClick(QWidget* Widget, QPoint At) {
     QTest::mouseRelease(Widget, Qt::LeftButton, {}, At);
 }
 
-// What the panel shows at each callback of extract-all. At[k] runs during the
-// callback of entry k (counting from 1), before its message-loop pass.
-class TRunWatch {
+// Acts inside the large entry Caption as the user would: its name is drawn
+// in the pass before it is written, and time enough goes by then for the
+// run's next tick to come inside the entry, once its first piece is written;
+// at that tick the bar moves, and Act runs.
+class TInsideEntry : public QObject {
   public:
-    struct TStep {
-        QString Label;
-        int Position;
-        bool PanelShown;
-        QRect Panel;
-    };
-
-    explicit TRunWatch(TfrmMain& Form) {
-        QObject::connect(
-            Form.pbProgress, &QProgressBar::valueChanged, &FContext, [this, &Form](int Value) {
-                // A run starts by setting the bar to 0; each
-                // callback adds one.
-                if (Value <= 0)
-                    return;
-                Steps.push_back({Form.lbExtract->Caption(), Value, Form.pnExtract->isVisible(),
-                                 Form.pnExtract->geometry()});
-                if (const auto action = At.find(Value); action != At.end())
-                    action->second();
-            });
+    TInsideEntry(TfrmMain& Form, QString Caption, std::function<void()> Act)
+        : FForm(Form), FCaption(std::move(Caption)), FAct(std::move(Act)) {
+        Form.lbExtract->installEventFilter(this);
+        QObject::connect(Form.pbProgress, &QProgressBar::valueChanged, this, [this] {
+            if (!FEntered || Acted)
+                return;
+            Acted = true;
+            CaptionThen = FForm.lbExtract->Caption();
+            FAct();
+        });
     }
+    bool Acted = false;
+    QString CaptionThen;
 
-    QStringList Labels() const {
-        QStringList labels;
-        for (const TStep& step : Steps)
-            labels << step.Label;
-        return labels;
+  protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint && !FEntered && FForm.lbExtract->Caption() == FCaption) {
+            FEntered = true;
+            QThread::msleep(2 * SprTickInterval.count());
+        }
+        return false;
     }
-
-    std::vector<TStep> Steps;
-    std::map<int, std::function<void()>> At;
 
   private:
-    QObject FContext;
+    TfrmMain& FForm;
+    QString FCaption;
+    std::function<void()> FAct;
+    bool FEntered = false;
+};
+
+// The geometry of a widget each time it is shown.
+class TShownAt : public QObject {
+  public:
+    explicit TShownAt(QWidget* Widget) : FWidget(Widget) { Widget->installEventFilter(this); }
+    std::vector<QRect> Places;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Show)
+            Places.push_back(FWidget->geometry());
+        return false;
+    }
+
+  private:
+    QWidget* FWidget;
 };
 
 // Records a widget being shown and hidden.
@@ -179,6 +184,11 @@ class Extract : public TWindowTest {
 
     fs::path Out() const { return FDir.Path() / "aus"; }
 
+    // Runs During in the first message-loop pass of the next command.
+    static void DuringTheNextPass(std::function<void()> During) {
+        QMetaObject::invokeMethod(qApp, std::move(During), Qt::QueuedConnection);
+    }
+
     // The status texts written since the load, in order.
     QStringList FStatusTexts;
     QObject FStatusContext;
@@ -238,6 +248,10 @@ struct TSingleCase {
     QString Caption;
     QString Status;
 };
+
+void PrintTo(const TSingleCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class SingleFile : public Extract, public testing::WithParamInterface<TSingleCase> {};
 
@@ -348,7 +362,7 @@ TEST_F(Extract, AnUnknownMethodIsToldWhileTheFileIsWrittenAndLeavesItEmpty) {
     EXPECT_EQ(statusMeanwhile, "Extracting d\\b...");
     EXPECT_EQ(ReadFileBytes(dest.toStdString()), "");
     EXPECT_EQ(FForm->StatusBar1->SimpleText(), "1 Dateien");
-    EXPECT_TRUE(FForm->StatusBar1->Notice().endsWith(" entpackt, 1 beschädigt"))
+    EXPECT_TRUE(FForm->StatusBar1->Notice().endsWith(" entpackt, 1 mit unbekanntem Verfahren"))
         << FForm->StatusBar1->Notice().toStdString();
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
@@ -371,7 +385,7 @@ TEST_F(Extract, AnErrorWritingOneFileRestoresTheCountAndReachesTheErrorBox) {
 
 // --- All files -------------------------------------------------------------
 
-TEST_F(Extract, AllFilesCallsBackOncePerEntryAndWritesTheTree) {
+TEST_F(Extract, AllFilesWritesTheTreeWithThePanelUpWhileItRuns) {
     const std::string longText(5000, 'z');
     TSprBuilder builder;
     builder.AddPath("gfx\\menu\\start.png", "PNG");
@@ -384,18 +398,18 @@ TEST_F(Extract, AllFilesCallsBackOncePerEntryAndWritesTheTree) {
     packed.Data = SlzxCompress(longText);
     packed.UnpackedSize = std::uint32_t(longText.size());
     Load(WriteArchive("a.spr", builder));
-    TRunWatch run(*FForm);
+    bool ran = false;
+    DuringTheNextPass([&] {
+        ran = true;
+        EXPECT_TRUE(FForm->pnExtract->isVisible());
+        EXPECT_EQ(FForm->lbBytes->Caption(), "0 Bytes von 4,9 KiB");
+        EXPECT_EQ(FForm->pbProgress->value(), 0);
+    });
     ExtractAll(Out());
 
-    EXPECT_EQ(run.Labels(), QStringList({"gfx\\menu\\start.png", "gfx\\logo.png",
-                                         "daten\\Größe.txt", "text\\lang.txt"}));
-    for (std::size_t k = 0; k < run.Steps.size(); ++k) {
-        EXPECT_EQ(run.Steps[k].Position, int(k) + 1);
-        EXPECT_TRUE(run.Steps[k].PanelShown);
-    }
+    EXPECT_TRUE(ran);
     EXPECT_FALSE(FForm->pnExtract->isVisible());
-    EXPECT_EQ(FForm->pbProgress->maximum(), 4);
-    EXPECT_EQ(FForm->pbProgress->value(), 4);
+    EXPECT_EQ(FForm->pbProgress->value(), FForm->pbProgress->maximum());
     EXPECT_EQ(FilesBelow(Out()), (TFiles{{"gfx/menu/start.png", "PNG"},
                                          {"gfx/logo.png", ""},
                                          {"daten/Größe.txt", "gross"},
@@ -403,12 +417,12 @@ TEST_F(Extract, AllFilesCallsBackOncePerEntryAndWritesTheTree) {
     // The folder stands in the status line while the run goes on, and the
     // summary after it.
     EXPECT_EQ(FStatusTexts, QStringList({"Entpacken nach " + Text(Out()) + " ...", "4 Dateien"}));
-    EXPECT_EQ(FForm->StatusBar1->Notice(), "4 Dateien (4,9 kB) nach " + Text(Out()) + " entpackt");
+    EXPECT_EQ(FForm->StatusBar1->Notice(), "4 Dateien (4,9 KiB) nach " + Text(Out()) + " entpackt");
     EXPECT_TRUE(FPrompts.Messages.isEmpty());
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
 
-// Most texts of a fast run are never drawn (no screen shows them all), but
+// Most names of a fast run are never drawn (no screen shows them all), but
 // the name of a large entry is up while it is written.
 TEST_F(Extract, TheNameOfALargeEntryIsDrawnBeforeItIsWritten) {
     const std::string large(300 * 1024, 'g');
@@ -417,53 +431,150 @@ TEST_F(Extract, TheNameOfALargeEntryIsDrawnBeforeItIsWritten) {
         {{"d\\1", "1"}, {"d\\2", "2"}, {"d\\3", "3"}, {"d\\gross", large}, {"d\\4", "4"}}));
     TDrawnCaptions drawn(FForm->lbExtract);
     ExtractAll(Out());
-    EXPECT_TRUE(drawn.Captions.contains("d\\gross")) << drawn.Captions.join(", ").toStdString();
+    EXPECT_TRUE(drawn.Captions.contains("d/gross")) << drawn.Captions.join(", ").toStdString();
     EXPECT_EQ(FilesBelow(Out()).at("d/gross"), large);
 }
 
-class CancelAt : public Extract, public testing::WithParamInterface<int> {};
-
-TEST_P(CancelAt, StopsBeforeTheEntryWhosePassSawTheClick) {
-    const int k = GetParam();
-    Load(MakeArchive("a.spr", Numbered(4)));
-    TRunWatch run(*FForm);
-    run.At[k] = [&] { PostClick(FForm->btCancel); };
+// Large packed entries are decoded beside the window's thread and come out
+// whole, in any number.
+TEST_F(Extract, LargePackedEntriesAreWrittenWhole) {
+    std::string text;
+    for (int line = 0; text.size() < 1 << 20; ++line)
+        text += "Zeile " + std::to_string(line) + ": Der Zwerg zählt die Schätze.\n";
+    TSprBuilder builder;
+    TFiles expected;
+    for (int i = 0; i < 3; ++i) {
+        text[std::size_t(i)] = char('a' + i);
+        builder.AddPackedPath("d\\text" + std::to_string(i), text);
+        expected["d/text" + std::to_string(i)] = text;
+    }
+    Load(WriteArchive("a.spr", builder));
     ExtractAll(Out());
-
-    EXPECT_EQ(run.Steps.size(), std::size_t(k));
-    EXPECT_EQ(FForm->pbProgress->value(), k);
-    EXPECT_EQ(FilesBelow(Out()), NumberedFiles(1, k - 1));
-    EXPECT_FALSE(FForm->pnExtract->isVisible());
+    EXPECT_EQ(FilesBelow(Out()), expected);
+    EXPECT_EQ(FForm->StatusBar1->Notice(), "3 Dateien (3,0 MiB) nach " + Text(Out()) + " entpackt");
     EXPECT_TRUE(FPrompts.Messages.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, CancelAt, testing::Values(1, 2, 4));
-
-TEST_F(Extract, ARunAfterACancelledOneGoesToTheEnd) {
-    Load(MakeArchive("a.spr", Numbered(3)));
-    {
-        TRunWatch run(*FForm);
-        run.At[2] = [&] { PostClick(FForm->btCancel); };
-        ExtractAll(Out());
-        ASSERT_EQ(FilesBelow(Out()), NumberedFiles(1, 1));
-    }
-    TRunWatch run(*FForm);
+// The bar moves with the bytes: in the middle of the large entry it stands
+// past the small one before it and short of the end.
+TEST_F(Extract, TheBarMovesWithTheBytesInsideAnEntry) {
+    const std::string large(4 << 20, 'g');
+    Load(MakeArchive("a.spr", {{"d\\1", "1"}, {"d\\gross", large}, {"d\\3", "3"}}));
+    int inside = -1;
+    QString figures;
+    TInsideEntry watch(*FForm, "d/gross", [&] {
+        inside = FForm->pbProgress->value();
+        figures = FForm->lbBytes->Caption();
+    });
     ExtractAll(Out());
-    EXPECT_EQ(run.Steps.size(), 3u);
-    EXPECT_EQ(FForm->pbProgress->value(), 3);
+    ASSERT_TRUE(watch.Acted);
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(inside, TRunPanel::Steps);
+    EXPECT_TRUE(figures.endsWith(" von 4,0 MiB")) << figures.toStdString();
+    EXPECT_EQ(FilesBelow(Out()).at("d/gross"), large);
+}
+
+// A large entry written beside the window's thread stays named while the
+// small entries after it pass.
+TEST_F(Extract, ThePanelNamesALargeEntryWhileItIsWritten) {
+    // Bytes that hardly pack, so that a worker writes them.
+    std::string large(8 << 20, '\0');
+    std::uint32_t state = 3;
+    for (char& c : large) {
+        state = state * 1664525 + 1013904223;
+        c = char(state >> 24);
+    }
+    TSprBuilder builder;
+    builder.AddPath("d\\1", "1");
+    builder.AddPackedPath("d\\gross", large);
+    for (int i = 2; i < 6; ++i)
+        builder.AddPath("d\\" + std::to_string(i), std::to_string(i));
+    Load(WriteArchive("a.spr", builder));
+    TInsideEntry watch(*FForm, "d/gross", [] {});
+    ExtractAll(Out());
+    ASSERT_TRUE(watch.Acted);
+    EXPECT_EQ(watch.CaptionThen, "d/gross");
+    EXPECT_EQ(FilesBelow(Out()).at("d/gross"), large);
+    EXPECT_EQ(FForm->pbProgress->value(), TRunPanel::Steps);
+}
+
+struct TCancelWay {
+    const char* Name;
+    // Cancels the run from inside the large entry.
+    std::function<void(TfrmMain&, TScriptedPrompts&)> Cancel;
+    // The window closes once the run has returned.
+    bool Closes;
+};
+
+void PrintTo(const TCancelWay& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class CancelInside : public Extract, public testing::WithParamInterface<TCancelWay> {};
+
+// Abbrechen, Esc and closing the window stop the run inside an entry, not
+// after it: the file cut off is removed and named.
+TEST_P(CancelInside, ALargeEntryRemovesItAndNamesIt) {
+    const std::string large(4 << 20, 'g');
+    Load(MakeArchive("a.spr", {{"d\\1", "1"}, {"d\\gross", large}, {"d\\3", "3"}}));
+    TInsideEntry watch(*FForm, "d/gross", [&] { GetParam().Cancel(*FForm, FPrompts); });
+    ExtractAll(Out());
+
+    ASSERT_TRUE(watch.Acted);
+    EXPECT_EQ(watch.CaptionThen, "d/gross");
+    EXPECT_EQ(FilesBelow(Out()), (TFiles{{"d/1", "1"}}));
+    EXPECT_EQ(FForm->StatusBar1->Notice(),
+              "Abgebrochen: 1 von 3 Dateien entpackt, „d/gross“ unvollständig und entfernt");
+    EXPECT_FALSE(FForm->pnExtract->isVisible());
+    EXPECT_TRUE(FPrompts.Messages.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FForm->isVisible(), !GetParam().Closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, CancelInside,
+    testing::Values(TCancelWay{"Abbrechen",
+                               [](TfrmMain& Form, TScriptedPrompts&) { Form.btCancel->click(); },
+                               false},
+                    TCancelWay{"Esc",
+                               [](TfrmMain& Form, TScriptedPrompts&) {
+                                   QTest::keyClick(Form.lvFiles, Qt::Key_Escape);
+                               },
+                               false},
+                    TCancelWay{"EscInTheFilterBox",
+                               [](TfrmMain& Form, TScriptedPrompts&) {
+                                   Form.edFilter->setFocus();
+                                   QTest::keyClick(Form.edFilter, Qt::Key_Escape);
+                               },
+                               false},
+                    TCancelWay{"ClosingTheWindow",
+                               [](TfrmMain& Form, TScriptedPrompts& Prompts) {
+                                   Prompts.Answers.push_back("Abbrechen und beenden");
+                                   Form.close();
+                                   EXPECT_EQ(Prompts.Questions.size(), 1u);
+                               },
+                               true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Extract, ACancelBeforeTheFirstEntryWritesNothingAndTheNextRunGoesToTheEnd) {
+    Load(MakeArchive("a.spr", Numbered(3)));
+    DuringTheNextPass([&] { QTest::mouseClick(FForm->btCancel, Qt::LeftButton); });
+    ExtractAll(Out());
+    EXPECT_TRUE(FilesBelow(Out()).empty());
+    EXPECT_EQ(FForm->StatusBar1->Notice(), "Abgebrochen: 0 von 3 Dateien entpackt");
+
+    ExtractAll(Out());
+    EXPECT_EQ(FForm->pbProgress->value(), FForm->pbProgress->maximum());
     EXPECT_EQ(FilesBelow(Out()), NumberedFiles(1, 3));
 }
 
 TEST_F(Extract, AnArchiveWithoutEntriesShowsThePanelAndHidesItAtOnce) {
     Load(MakeArchive("leer.spr", {}));
     TShowings panel(FForm->pnExtract);
-    TRunWatch run(*FForm);
     ExtractAll(Out());
     EXPECT_EQ(panel.Events, QStringList({"shown", "hidden"}));
-    EXPECT_EQ(FForm->pbProgress->minimum(), 0);
-    EXPECT_EQ(FForm->pbProgress->maximum(), 0);
-    EXPECT_TRUE(run.Steps.empty());
-    EXPECT_FALSE(fs::exists(Out()));
+    EXPECT_TRUE(fs::is_empty(Out()));
+    EXPECT_EQ(FForm->StatusBar1->Notice(), "0 Dateien (0 Bytes) nach " + Text(Out()) + " entpackt");
 }
 
 TEST_F(Extract, ACancelledFolderDialogShowsNoPanel) {
@@ -477,22 +588,62 @@ TEST_F(Extract, ACancelledFolderDialogShowsNoPanel) {
     EXPECT_TRUE(panel.Events.isEmpty());
 }
 
+// A folder typed in the folder dialog that does not exist yet is offered for
+// creation, with the folders on its way, and then used.
+TEST_F(Extract, AFolderThatDoesNotExistIsOfferedForCreation) {
+    Load(MakeArchive("a.spr", Numbered(2)));
+    const fs::path folder = FDir.Path() / "neu" / "tiefer";
+    const QString question =
+        "Den Ordner „" + Text(folder) + "“ gibt es noch nicht. Ordner anlegen?";
+    TShowings panel(FForm->pnExtract);
+
+    FPrompts.FolderAnswers.push_back(Text(folder));
+    FPrompts.Answers.push_back("Abbrechen");
+    FForm->Allfiles1->Action()->trigger();
+    ASSERT_EQ(FPrompts.Questions.size(), 1u);
+    EXPECT_EQ(FPrompts.Questions[0].Text, question);
+    EXPECT_EQ(FPrompts.Questions[0].Buttons, QStringList({"Ordner anlegen", "Abbrechen"}));
+    EXPECT_FALSE(fs::exists(FDir.Path() / "neu"));
+    EXPECT_TRUE(panel.Events.isEmpty());
+
+    FPrompts.FolderAnswers.push_back(Text(folder));
+    FPrompts.Answers.push_back("Ordner anlegen");
+    FForm->Allfiles1->Action()->trigger();
+    EXPECT_EQ(FPrompts.Questions.size(), 2u);
+    EXPECT_EQ(FilesBelow(folder), NumberedFiles(1, 2));
+    EXPECT_TRUE(FPrompts.Errors.isEmpty());
+}
+
+TEST_F(Extract, AFolderThatCannotBeCreatedIsAnError) {
+    Load(MakeArchive("a.spr", Numbered(1)));
+    // A file where a folder on the way would have to be.
+    WriteFileBytes(FDir.File("datei"), "x");
+    const fs::path folder = FDir.Path() / "datei" / "neu";
+    FPrompts.FolderAnswers.push_back(Text(folder));
+    FPrompts.Answers.push_back("Ordner anlegen");
+    FForm->Allfiles1->Action()->trigger();
+    EXPECT_EQ(FPrompts.Errors,
+              QStringList{"Der Ordner „" + Text(folder) + "“ kann nicht angelegt werden."});
+    EXPECT_FALSE(FForm->pnExtract->isVisible());
+}
+
 TEST_F(Extract, ThePanelIsCentredOnTheOuterSizeTruncatingTowardZero) {
     Load(MakeArchive("a.spr", Numbered(1)));
     const struct {
         QSize Outer;
         QPoint Place;
     } cases[] = {
-        {{744, 541}, {231, 226}}, // the layout's size
-        {{745, 542}, {232, 226}}, {{282, 400}, {0, 155}}, {{280, 400}, {0, 155}}, // -1 / 2 is 0
-        {{278, 400}, {-1, 155}},                                                  // -3 / 2 is -1
+        {{744, 541}, {201, 218}}, // the layout's size
+        {{745, 542}, {202, 218}}, {{342, 400}, {0, 147}}, {{340, 400}, {0, 147}}, // -1 / 2 is 0
+        {{338, 400}, {-1, 147}},                                                  // -3 / 2 is -1
     };
+    int run = 0;
     for (const auto& c : cases) {
         SetOuterSize(c.Outer);
-        TRunWatch run(*FForm);
-        ExtractAll(Out());
-        ASSERT_EQ(run.Steps.size(), 1u);
-        EXPECT_EQ(run.Steps[0].Panel, QRect(c.Place, QSize(281, 89)))
+        TShownAt panel(FForm->pnExtract);
+        ExtractAll(Out() / std::to_string(++run));
+        ASSERT_EQ(panel.Places.size(), 1u);
+        EXPECT_EQ(panel.Places[0], QRect(c.Place, QSize(341, 105)))
             << c.Outer.width() << "x" << c.Outer.height();
     }
 }
@@ -500,12 +651,9 @@ TEST_F(Extract, ThePanelIsCentredOnTheOuterSizeTruncatingTowardZero) {
 TEST_F(Extract, ResizingTheWindowDuringARunDoesNotMoveThePanel) {
     Load(MakeArchive("a.spr", Numbered(2)));
     SetOuterSize({744, 541});
-    TRunWatch run(*FForm);
-    run.At[1] = [&] { FForm->resize(FForm->size() + QSize(100, 60)); };
+    DuringTheNextPass([&] { FForm->resize(FForm->size() + QSize(100, 60)); });
     ExtractAll(Out());
-    ASSERT_EQ(run.Steps.size(), 2u);
-    EXPECT_EQ(run.Steps[0].Panel.topLeft(), QPoint(231, 226));
-    EXPECT_EQ(run.Steps[1].Panel.topLeft(), QPoint(231, 226));
+    EXPECT_EQ(FForm->pnExtract->pos(), QPoint(201, 218));
 }
 
 TEST_F(Extract, AnErrorDuringARunHidesThePanelRestoresTheCountAndReachesTheErrorBox) {
@@ -518,41 +666,166 @@ TEST_F(Extract, AnErrorDuringARunHidesThePanelRestoresTheCountAndReachesTheError
         panelMeanwhile = FForm->pnExtract->isVisible();
         statusMeanwhile = FForm->StatusBar1->SimpleText();
     };
-    TRunWatch run(*FForm);
     ExtractAll(Out());
 
     EXPECT_EQ(FPrompts.Errors,
               QStringList{"Datei " + Text(Out() / "d" / "2") + " kann nicht erstellt werden."});
     EXPECT_FALSE(panelMeanwhile);
     EXPECT_EQ(statusMeanwhile, "3 Dateien");
-    EXPECT_EQ(run.Steps.size(), 2u);
     EXPECT_EQ(FilesBelow(Out()), NumberedFiles(1, 1));
     // The window is usable again: commands back, and a run goes through once
     // the obstacle is gone.
     EXPECT_TRUE(FForm->ffnen1->Enabled());
     EXPECT_TRUE(FForm->Allfiles1->Enabled());
     fs::remove(Out() / "d" / "2");
+    FPrompts.Answers.push_back("Alle ersetzen");
     ExtractAll(Out());
     EXPECT_EQ(FilesBelow(Out()), NumberedFiles(1, 3));
     EXPECT_EQ(FPrompts.Errors.size(), 1);
 }
 
-TEST_F(Extract, AnUnknownMethodDuringARunIsToldAndTheRunGoesOn) {
-    Load(WriteArchive("a.spr", WithUnknownMethod(true)));
-    QString labelMeanwhile;
-    TDrawnCaptions drawn(FForm->lbExtract);
-    FPrompts.WhileShown = [&] {
-        labelMeanwhile = FForm->lbExtract->Caption();
-        // The box's own message loop draws the panel behind it.
-        QCoreApplication::processEvents();
-    };
-    TRunWatch run(*FForm);
+// No box per entry during a run: one message at its end names them all, and
+// its counts agree with the status line's.
+TEST_F(Extract, UnknownMethodsDuringARunAreNamedInOneMessageAtTheEnd) {
+    TSprBuilder builder;
+    builder.AddPath("d\\a", "A");
+    for (int i = 0; i < 30; ++i) {
+        TSprBuilder::TFile& odd = builder.File(builder.AddPath("d\\odd" + std::to_string(i), ""));
+        odd.Method = "ABCD";
+        odd.Data = "12345";
+        odd.UnpackedSize = 5;
+    }
+    builder.AddPackedPath("d\\kurz", "hello world");
+    builder.File(31).UnpackedSize = 1000;
+    Load(WriteArchive("a.spr", builder));
     ExtractAll(Out());
-    EXPECT_EQ(FPrompts.Messages, QStringList{"Kompressionsverfahren unbekannt: ABCD"});
-    EXPECT_EQ(labelMeanwhile, "d\\b");
-    EXPECT_TRUE(drawn.Captions.contains("d\\b")) << drawn.Captions.join(", ").toStdString();
-    EXPECT_EQ(run.Steps.size(), 3u);
-    EXPECT_EQ(FilesBelow(Out()), (TFiles{{"d/a", "A"}, {"d/b", ""}, {"d/c", "C"}}));
+
+    EXPECT_EQ(FPrompts.Messages,
+              QStringList{"30 Einträge wurden leer angelegt, ihr Kompressionsverfahren ist "
+                          "unbekannt:\n"
+                          "d/odd0: Kompressionsverfahren unbekannt: ABCD\n"
+                          "d/odd1: Kompressionsverfahren unbekannt: ABCD\n"
+                          "d/odd2: Kompressionsverfahren unbekannt: ABCD\n"
+                          "d/odd3: Kompressionsverfahren unbekannt: ABCD\n"
+                          "d/odd4: Kompressionsverfahren unbekannt: ABCD\n"
+                          "… und 25 weitere.\n\n"
+                          "1 Eintrag wurde entpackt, ist aber beschädigt:\n"
+                          "d/kurz: gepackte Daten enden nach 11 von 1000 Bytes"});
+    EXPECT_TRUE(FForm->StatusBar1->Notice().endsWith(
+        " entpackt, 30 mit unbekanntem Verfahren, 1 beschädigt"))
+        << FForm->StatusBar1->Notice().toStdString();
+    EXPECT_EQ(FilesBelow(Out()).size(), 32u);
+    EXPECT_EQ(FilesBelow(Out()).at("d/odd7"), "");
+}
+
+// --- Files that are there already -------------------------------------------------
+
+struct TReplaceCase {
+    const char* Name;
+    QStringList Answers;
+    // What the folder holds afterwards, and the status line's notice.
+    TFiles After;
+    QString Notice;
+    // The message at the end; empty when there is none.
+    QString Message;
+};
+
+void PrintTo(const TReplaceCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class Replace : public Extract, public testing::WithParamInterface<TReplaceCase> {};
+
+// The folder holds edited copies of d/a and d/b: each is asked about before
+// it is replaced, unless an answer for all was given before in the run.
+TEST_P(Replace, AsksBeforeAFileIsReplaced) {
+    const TReplaceCase& c = GetParam();
+    Load(MakeArchive("a.spr", Numbered(3)));
+    fs::create_directories(Out() / "d");
+    WriteFileBytes((Out() / "d" / "1").string(), "eigen-1");
+    WriteFileBytes((Out() / "d" / "2").string(), "eigen-2");
+    for (const QString& answer : c.Answers)
+        FPrompts.Answers.push_back(answer);
+    // The panel's entry while each question is up.
+    QStringList labels;
+    FPrompts.WhileShown = [&] {
+        if (FPrompts.Questions.size() > std::size_t(labels.size()))
+            labels << FForm->lbExtract->Caption();
+    };
+    ExtractAll(Out());
+
+    ASSERT_EQ(FPrompts.Questions.size(), std::size_t(c.Answers.size()));
+    const TScriptedPrompts::TQuestion& first = FPrompts.Questions[0];
+    EXPECT_EQ(first.Buttons, QStringList({"Ersetzen", "Überspringen", "Alle ersetzen",
+                                          "Alle überspringen", "Abbrechen"}));
+    EXPECT_TRUE(first.Text.startsWith("„" + Text(Out() / "d" / "1") +
+                                      "“ gibt es schon.\n\nVorhanden: 7 Bytes, geändert am "))
+        << first.Text.toStdString();
+    EXPECT_TRUE(
+        first.Text.endsWith("\nIm Archiv: 1 Byte\n\nSoll die vorhandene Datei ersetzt werden?"))
+        << first.Text.toStdString();
+    EXPECT_EQ(labels, QStringList({"d/1", "d/2"}).mid(0, c.Answers.size()));
+    EXPECT_EQ(FilesBelow(Out()), c.After);
+    EXPECT_EQ(FForm->StatusBar1->Notice(), c.Notice.arg(Text(Out())));
+    EXPECT_EQ(FPrompts.Messages, c.Message.isEmpty() ? QStringList() : QStringList{c.Message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, Replace,
+    testing::Values(TReplaceCase{"EachReplaced",
+                                 {"Ersetzen", "Ersetzen"},
+                                 {{"d/1", "1"}, {"d/2", "2"}, {"d/3", "3"}},
+                                 "3 Dateien (3 Bytes) nach %1 entpackt",
+                                 ""},
+                    TReplaceCase{"OneKept",
+                                 {"Überspringen", "Ersetzen"},
+                                 {{"d/1", "eigen-1"}, {"d/2", "2"}, {"d/3", "3"}},
+                                 "2 Dateien (2 Bytes) nach %1 entpackt, 1 behalten",
+                                 "1 vorhandene Datei wurde behalten:\nd/1"},
+                    TReplaceCase{"AllReplaced",
+                                 {"Alle ersetzen"},
+                                 {{"d/1", "1"}, {"d/2", "2"}, {"d/3", "3"}},
+                                 "3 Dateien (3 Bytes) nach %1 entpackt",
+                                 ""},
+                    TReplaceCase{"AllKept",
+                                 {"Alle überspringen"},
+                                 {{"d/1", "eigen-1"}, {"d/2", "eigen-2"}, {"d/3", "3"}},
+                                 "1 Datei (1 Byte) nach %1 entpackt, 2 behalten",
+                                 "2 vorhandene Dateien wurden behalten:\nd/1\nd/2"},
+                    TReplaceCase{"Cancelled",
+                                 {"Abbrechen"},
+                                 {{"d/1", "eigen-1"}, {"d/2", "eigen-2"}},
+                                 "Abgebrochen: 0 von 3 Dateien entpackt",
+                                 ""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Extract, AnAnswerForAllHoldsUntilTheRunEnds) {
+    Load(MakeArchive("a.spr", Numbered(2)));
+    ExtractAll(Out());
+    FPrompts.Answers = {"Alle überspringen"};
+    ExtractAll(Out());
+    EXPECT_EQ(FPrompts.Questions.size(), 1u);
+    // The next run asks again.
+    FPrompts.Answers = {"Alle ersetzen"};
+    ExtractAll(Out());
+    EXPECT_EQ(FPrompts.Questions.size(), 2u);
+}
+
+// --- Folders without files ------------------------------------------------------
+
+TEST_F(Extract, FoldersWithoutFilesAreShownAndMadeByAllFiles) {
+    TSprBuilder builder;
+    builder.AddPath("d\\a", "A");
+    const std::uint32_t leer = builder.AddDir("leer");
+    builder.AddDir("innen", builder.AddDir("auch", leer));
+    Load(WriteArchive("a.spr", builder));
+    EXPECT_EQ(TreeShape(), "a.spr\n  d: 0\n  leer\n    auch\n      innen\n");
+    FForm->tvDirectories->setCurrentItem(Node({"leer"}));
+    EXPECT_EQ(ListRows(), QStringList{"auch  -1"});
+
+    ExtractAll(Out());
+    EXPECT_TRUE(fs::is_directory(Out() / "leer" / "auch" / "innen"));
+    EXPECT_EQ(FilesBelow(Out()), (TFiles{{"d/a", "A"}}));
 }
 
 struct TSkipCase {
@@ -561,17 +834,19 @@ struct TSkipCase {
     QString Message;
 };
 
+void PrintTo(const TSkipCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class Skipped : public Extract, public testing::WithParamInterface<TSkipCase> {};
 
 TEST_P(Skipped, EntriesLeavingTheFolderAreNamedInOneMessageAfterTheRun) {
     Load(MakeArchive("a.spr", GetParam().Entries));
     bool panelMeanwhile = true;
     FPrompts.WhileShown = [&] { panelMeanwhile = FForm->pnExtract->isVisible(); };
-    TRunWatch run(*FForm);
     ExtractAll(Out());
     EXPECT_EQ(FPrompts.Messages, QStringList{GetParam().Message});
     EXPECT_FALSE(panelMeanwhile);
-    EXPECT_EQ(run.Steps.size(), GetParam().Entries.size());
     EXPECT_EQ(FilesBelow(Out()), (TFiles{{"d/a", "A"}, {"d/c", "C"}}));
     EXPECT_EQ(FilesBelow(FDir.Path()).count("weg"), 0u);
 }
@@ -581,13 +856,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TSkipCase{"One",
                               {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\c", "C"}},
                               "1 Eintrag wurde nicht entpackt:\n"
-                              "..\\weg: der Pfad führt auf keine Datei im Zielordner"},
+                              "../weg: der Pfad führt auf keine Datei im Zielordner"},
                     TSkipCase{
                         "Two",
                         {{"d\\a", "A"}, {"..\\weg", "X"}, {"d\\..\\..\\weg", "Y"}, {"d\\c", "C"}},
                         "2 Einträge wurden nicht entpackt:\n"
-                        "..\\weg: der Pfad führt auf keine Datei im Zielordner\n"
-                        "d\\..\\..\\weg: der Pfad führt auf keine Datei im Zielordner"}),
+                        "../weg: der Pfad führt auf keine Datei im Zielordner\n"
+                        "d/../../weg: der Pfad führt auf keine Datei im Zielordner"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

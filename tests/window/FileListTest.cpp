@@ -85,6 +85,10 @@ struct TSortCase {
     QStringList Rows;
 };
 
+void PrintTo(const TSortCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class FileListSort : public FileList, public testing::WithParamInterface<TSortCase> {};
 
 TEST_P(FileListSort, HeaderClicksSortFoldersStayOnTop) {
@@ -222,11 +226,11 @@ TEST_F(FileList, ColumnsShowSizesRatioAndMethod) {
         {"bild.png", "50", "5", "10 %", "ABCD", "50 Bytes", "5 Bytes"},
         {"Datei1.txt", "1.000", "400", "40 %", "SLZX", "1.000 Bytes", "400 Bytes"},
         {"echt.txt", "6", "6", "100 %", "gespeichert", "6 Bytes", "6 Bytes"},
-        {"gross.bin", "1.234.567", "1.234.567", "100 %", "gespeichert", "1,2 MB", "1,2 MB"},
+        {"gross.bin", "1.234.567", "1.234.567", "100 %", "gespeichert", "1,2 MiB", "1,2 MiB"},
         {"halb", "1", "1", "100 %", "SL", "1 Byte", "1 Byte"},
         {"leer", "0", "0", "", "gespeichert", "0 Bytes", "0 Bytes"},
         {"null", "10", "3", "30 %", "unbekannt", "10 Bytes", "3 Bytes"},
-        {"riesig", "4.294.967.295", "4.096", "0 %", "SLZX", "4,0 GB", "4,0 kB"},
+        {"riesig", "4.294.967.295", "4.096", "0 %", "SLZX", "4,0 GiB", "4,0 KiB"},
     };
     ASSERT_EQ(RowCount(), int(expected.size()));
     for (int row = 0; row < RowCount(); ++row) {
@@ -258,10 +262,10 @@ TEST(SizeTexts, GroupDigitsAndNameUnits) {
         {1, "1", "1 Byte", "1 Byte"},
         {999, "999", "999 Bytes", "999 Bytes"},
         {1023, "1.023", "1.023 Bytes", "1.023 Bytes"},
-        {1024, "1.024", "1,0 kB", "1.024 Bytes (1,0 kB)"},
-        {1234567, "1.234.567", "1,2 MB", "1.234.567 Bytes (1,2 MB)"},
-        {4294967295u, "4.294.967.295", "4,0 GB", "4.294.967.295 Bytes (4,0 GB)"},
-        {5000000000000u, "5.000.000.000.000", "4,5 TB", "5.000.000.000.000 Bytes (4,5 TB)"}};
+        {1024, "1.024", "1,0 KiB", "1.024 Bytes (1,0 KiB)"},
+        {1234567, "1.234.567", "1,2 MiB", "1.234.567 Bytes (1,2 MiB)"},
+        {4294967295u, "4.294.967.295", "4,0 GiB", "4.294.967.295 Bytes (4,0 GiB)"},
+        {5000000000000u, "5.000.000.000.000", "4,5 TiB", "5.000.000.000.000 Bytes (4,5 TiB)"}};
     for (const auto& c : cases) {
         EXPECT_EQ(GroupedNumber(c.Value), c.Grouped);
         EXPECT_EQ(ReadableSize(c.Value), c.Readable);
@@ -342,6 +346,10 @@ struct TFilterCase {
     QStringList Rows;
 };
 
+void PrintTo(const TFilterCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class Filter : public FileList, public testing::WithParamInterface<TFilterCase> {
   protected:
     QStringList FlatRows() const {
@@ -360,6 +368,8 @@ TEST_P(Filter, ShowsTheMatchesOfTheWholeArchiveFlatWithTheirFolder) {
     EXPECT_FALSE(FForm->lvFiles->isColumnHidden(TFileListModel::ColFolder));
     EXPECT_EQ(FForm->lvFiles->header()->sectionSize(TFileListModel::ColFolder), 200);
     EXPECT_EQ(FlatRows(), GetParam().Rows);
+    EXPECT_EQ(FForm->StatusBar1->SimpleText(),
+              QString::number(GetParam().Rows.size()) + " Treffer");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -390,11 +400,14 @@ TEST_F(FileList, EscOrAnEmptyBoxOrAFolderInTheTreeEndsTheFilter) {
                  QTest::keyClick(FForm->edFilter, Qt::Key_Backspace);
          }},
     };
+    const QString count = FForm->StatusBar1->SimpleText();
     for (const auto& way : ways) {
         QTest::keyClicks(FForm->edFilter, "png");
         WaitForFilter();
         ASSERT_TRUE(FForm->Files().Flat()) << way.Name;
         way.End();
+        // The hit count goes with the filter.
+        EXPECT_EQ(FForm->StatusBar1->SimpleText(), count) << way.Name;
         EXPECT_EQ(FForm->edFilter->text(), "") << way.Name;
         EXPECT_FALSE(FForm->Files().Flat()) << way.Name;
         EXPECT_TRUE(FForm->lvFiles->isColumnHidden(TFileListModel::ColFolder)) << way.Name;
@@ -450,6 +463,35 @@ TEST_F(FileList, FilteringKeepsTheCurrentRowAndTheSelectionOnTheirEntries) {
     ASSERT_FALSE(FForm->Files().Flat());
     EXPECT_EQ(caption(FForm->lvFiles->currentIndex().row()), "liesmich.txt");
     EXPECT_EQ(selected(), QStringList{"liesmich.txt"});
+}
+
+// Backspace in the list or the tree, and Alt+Up anywhere in the window, go to
+// the parent folder, with the folder just left as the current row; at the
+// archive's node they do nothing.
+TEST_F(FileList, BackspaceAndAltUpGoToTheParentFolder) {
+    Load(MakeArchive("a.spr", FilterFixture()), {});
+    const struct {
+        const char* Name;
+        std::function<void()> Press;
+    } ways[] = {
+        {"Backspace in the list", [&] { QTest::keyClick(FForm->lvFiles, Qt::Key_Backspace); }},
+        {"Backspace in the tree",
+         [&] { QTest::keyClick(FForm->tvDirectories, Qt::Key_Backspace); }},
+        {"Alt+Up in the filter box",
+         [&] { QTest::keyClick(FForm->edFilter, Qt::Key_Up, Qt::AltModifier); }},
+    };
+    for (const auto& way : ways) {
+        FForm->tvDirectories->setCurrentItem(Node({"bilder", "urlaub"}));
+        way.Press();
+        EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({"bilder"})) << way.Name;
+        EXPECT_EQ(Cell(FForm->lvFiles->currentIndex().row(), TFileListModel::ColName), "urlaub")
+            << way.Name;
+        way.Press();
+        way.Press();
+        EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({})) << way.Name;
+        EXPECT_EQ(Cell(FForm->lvFiles->currentIndex().row(), TFileListModel::ColName), "bilder")
+            << way.Name;
+    }
 }
 
 TEST_F(FileList, StrgFGoesToTheBoxWhereStrgAAndStrgXEditItsText) {

@@ -163,7 +163,7 @@ TEST_F(Inspect, CheckListsTheDamagedEntriesWithTheirReasons) {
     DuringTheNextPass([&] {
         ran = true;
         EXPECT_TRUE(FForm->pnExtract->isVisible());
-        EXPECT_EQ(FForm->pbProgress->maximum(), 4);
+        EXPECT_EQ(FForm->pbProgress->maximum(), TRunPanel::Steps);
         EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Archiv wird geprüft ...");
         // Nothing that would share the panel, unload the archive or read
         // through the reader behind the check's back.
@@ -176,7 +176,7 @@ TEST_F(Inspect, CheckListsTheDamagedEntriesWithTheirReasons) {
     FForm->Archivprfen1->Action()->trigger();
     ASSERT_TRUE(ran);
     EXPECT_FALSE(FForm->pnExtract->isVisible());
-    EXPECT_EQ(FForm->pbProgress->value(), 4);
+    EXPECT_EQ(FForm->pbProgress->value(), TRunPanel::Steps);
     EXPECT_TRUE(FForm->Archivprfen1->Enabled());
     EXPECT_TRUE(FForm->lvFiles->dragEnabled());
 
@@ -210,12 +210,20 @@ TEST_F(Inspect, CheckOfAWholeArchiveSaysSoAndCancelSaysHowFarItCame) {
     EXPECT_FALSE(FForm->pnExtract->isVisible());
 }
 
-TEST_F(Inspect, ClosingTheWindowStopsACheck) {
+TEST_F(Inspect, ClosingTheWindowAsksAndStopsACheck) {
     Load(Plain());
-    DuringTheNextPass([&] { FForm->close(); });
+    DuringTheNextPass([&] {
+        FPrompts.Answers.push_back("Abbrechen und beenden");
+        FForm->close();
+    });
     FForm->Archivprfen1->Action()->trigger();
-    EXPECT_EQ(FPrompts.Messages,
-              QStringList{"Abgebrochen: 0 von 4 Dateien geprüft, keine Fehler gefunden."});
+    ASSERT_EQ(FPrompts.Questions.size(), 1u);
+    EXPECT_EQ(FPrompts.Questions[0].Buttons,
+              QStringList({"Abbrechen und beenden", "Weiter prüfen"}));
+    EXPECT_EQ(FForm->StatusBar1->Notice(),
+              "Abgebrochen: 0 von 4 Dateien geprüft, keine Fehler gefunden.");
+    // No box that would hold the close up.
+    EXPECT_TRUE(FPrompts.Messages.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !FForm->isVisible(); }));
 }
 
@@ -266,7 +274,7 @@ TEST_F(Inspect, WhatADragCouldNotWriteIsToldWhenTheDragIsOver) {
     data.reset();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !FPrompts.Messages.isEmpty(); }));
     EXPECT_EQ(FPrompts.Messages,
-              QStringList{"1 Eintrag wurde entpackt, ist aber beschädigt:\nd\\kurz.txt: "
+              QStringList{"1 Eintrag wurde entpackt, ist aber beschädigt:\nd/kurz.txt: "
                           "gepackte Daten enden nach 11 von 1000 Bytes"});
 }
 
@@ -284,6 +292,6 @@ TEST_F(Inspect, TheMouseDragsRowsOutOfTheList) {
     QTest::mouseMove(viewport, from + QPoint(40, 40));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(40, 40));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !FPrompts.Messages.isEmpty(); }));
-    EXPECT_TRUE(FPrompts.Messages[0].contains("d\\kurz.txt: gepackte Daten enden nach 11"))
+    EXPECT_TRUE(FPrompts.Messages[0].contains("d/kurz.txt: gepackte Daten enden nach 11"))
         << FPrompts.Messages[0].toStdString();
 }

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
@@ -85,13 +86,14 @@ TEST_F(MainWindow, HasItsCaptionSizeAndLayout) {
     EXPECT_EQ(ClientRect(FForm->StatusBar1), QRect(0, 468, 736, 19));
     EXPECT_EQ(FForm->StatusBar1->SimpleText(), "");
     EXPECT_TRUE(FForm->StatusBar1->isSizeGripEnabled());
-    EXPECT_EQ(FForm->pnExtract->geometry(), QRect(240, 184, 281, 89));
+    EXPECT_EQ(FForm->pnExtract->geometry(), QRect(240, 184, 341, 105));
     EXPECT_FALSE(FForm->pnExtract->isVisible());
-    EXPECT_EQ(FForm->lbExtract->geometry(), QRect(16, 8, 257, 13));
-    EXPECT_EQ(FForm->pbProgress->geometry(), QRect(24, 32, 241, 16));
+    EXPECT_EQ(FForm->lbExtract->geometry(), QRect(16, 8, 309, 13));
+    EXPECT_EQ(FForm->lbBytes->geometry(), QRect(16, 24, 309, 13));
+    EXPECT_EQ(FForm->pbProgress->geometry(), QRect(24, 44, 293, 16));
     EXPECT_EQ(FForm->pbProgress->minimum(), 0);
     EXPECT_EQ(FForm->pbProgress->maximum(), 100);
-    EXPECT_EQ(FForm->btCancel->geometry(), QRect(103, 56, 75, 25));
+    EXPECT_EQ(FForm->btCancel->geometry(), QRect(133, 70, 75, 25));
     EXPECT_EQ(FForm->btCancel->text(), "Abbrechen");
     EXPECT_EQ(FForm->tvDirectories->indentation(), 19);
     EXPECT_EQ(FForm->tvDirectories->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -113,7 +115,7 @@ TEST_F(MainWindow, ResizingKeepsTheTreeWidthAndTheStatusBarAtTheBottom) {
     EXPECT_EQ(ClientRect(FForm->tvDirectories), QRect(0, 0, 201, 518));
     EXPECT_EQ(ClientRect(FForm->pnFiles), QRect(202, 0, 634, 518));
     EXPECT_EQ(ClientRect(FForm->StatusBar1), QRect(0, 518, 836, 19));
-    EXPECT_EQ(FForm->pnExtract->geometry(), QRect(240, 184, 281, 89));
+    EXPECT_EQ(FForm->pnExtract->geometry(), QRect(240, 184, 341, 105));
 }
 
 TEST_F(MainWindow, TheFileListHasItsColumnsWithMinimumWidths) {
@@ -122,17 +124,13 @@ TEST_F(MainWindow, TheFileListHasItsColumnsWithMinimumWidths) {
     QHeaderView* header = list->header();
     const struct {
         QString Caption;
-        int Width;
         bool Right;
-    } columns[] = {{"Dateiname", 300, false}, {"Größe", 80, true},    {"Gepackt", 80, true},
-                   {"Verhältnis", 70, true},  {"Methode", 90, false}, {"Ordner", 200, false}};
+    } columns[] = {{"Dateiname", false}, {"Größe", true},    {"Gepackt", true},
+                   {"Verhältnis", true}, {"Methode", false}, {"Ordner", false}};
     ASSERT_EQ(list->model()->columnCount(), 6);
     EXPECT_FALSE(header->isHidden());
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), columns[c].Caption);
-        if (!list->isColumnHidden(c)) {
-            EXPECT_EQ(header->sectionSize(c), columns[c].Width) << c;
-        }
         const auto alignment = list->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
         EXPECT_EQ(alignment.isValid() && (alignment.value<Qt::Alignment>() & Qt::AlignRight),
                   columns[c].Right)
@@ -147,13 +145,45 @@ TEST_F(MainWindow, TheFileListHasItsColumnsWithMinimumWidths) {
 
     const struct {
         int Column, Width, Expected;
-    } drags[] = {{0, 10, 50}, {0, 49, 50},   {0, 51, 51}, {1, 5, 20},
-                 {1, 19, 20}, {1, 120, 120}, {4, 3, 20}};
+    } drags[] = {{1, 5, 20}, {1, 19, 20}, {1, 120, 120}, {4, 3, 20}};
     for (const auto& drag : drags) {
         header->resizeSection(drag.Column, drag.Width);
         EXPECT_EQ(header->sectionSize(drag.Column), drag.Expected)
             << drag.Column << " dragged to " << drag.Width;
     }
+}
+
+// At the first start's size every column is in sight, the largest size
+// unshortened, and the name column takes what is left, with the window.
+TEST_F(MainWindow, AtTheFirstStartsSizeAllColumnsAreInSight) {
+    // Rows enough for the vertical scroll bar, which takes its share.
+    TEntries entries;
+    for (int i = 0; i < 100; ++i)
+        entries.emplace_back("d\\datei" + std::to_string(i), "x");
+    CreateForm();
+    Open(MakeArchive("a.spr", entries));
+    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    QTreeView* list = FForm->lvFiles;
+    QHeaderView* header = list->header();
+    // The scroll bar comes with the list's delayed layout.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->isVisible(); }));
+    int width = 0;
+    for (int c = 0; c < TFileListModel::ColumnCount; ++c)
+        if (!list->isColumnHidden(c))
+            width += header->sectionSize(c);
+    EXPECT_LE(width, list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QFontMetrics metrics(list->font());
+    for (const int c : {TFileListModel::ColSize, TFileListModel::ColPacked})
+        EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance("4.294.967.295")) << c;
+    EXPECT_GT(header->sectionSize(TFileListModel::ColMethod),
+              metrics.horizontalAdvance("gespeichert"));
+    EXPECT_GE(header->sectionSize(TFileListModel::ColName), 150);
+
+    const int name = header->sectionSize(TFileListModel::ColName);
+    FForm->resize(FForm->width() + 100, FForm->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(TFileListModel::ColName), name + 100);
 }
 
 // Drags the splitter's handle so that the tree would be Width wide.

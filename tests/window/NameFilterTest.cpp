@@ -12,6 +12,10 @@ struct TPatternCase {
     std::vector<std::string> NotMatching; // Windows-1252
 };
 
+void PrintTo(const TPatternCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class FilterPattern : public testing::TestWithParam<TPatternCase> {};
 
 TEST_P(FilterPattern, MatchesTheNamesItShould) {

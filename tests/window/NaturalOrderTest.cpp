@@ -22,6 +22,10 @@ struct TOrderCase {
     std::vector<std::string> Expected; // Windows-1252
 };
 
+void PrintTo(const TOrderCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class NaturalOrder : public testing::TestWithParam<TOrderCase> {};
 
 TEST_P(NaturalOrder, SortsNamesFromAnyStartingOrder) {

@@ -9,7 +9,9 @@
 #include "WindowTestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,6 +58,10 @@ struct TPreviewCase {
     std::string Damage = {};
     std::uint32_t Limit = PreviewLimit;
 };
+
+void PrintTo(const TPreviewCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 std::function<void(TSprBuilder&)> Stored(const std::string& Content) {
     return [Content](TSprBuilder& B) { B.AddPath("d\\e", Content); };
@@ -230,7 +236,7 @@ TEST(PreviewWindow, SaysWhatItShowsAndWhy) {
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Vorschau – gross.bin"));
     EXPECT_EQ(preview.lbInfo->text(),
               QStringLiteral("daten/gross.bin\nBinärdaten, hexadezimal gezeigt · 40.000.000 "
-                             "Bytes (38,1 MB)"));
+                             "Bytes (38,1 MiB)"));
     EXPECT_EQ(preview.lbNotes->text(),
               QStringLiteral("Gezeigt werden nur die ersten 16 MiB der Datei.\nDie Datei ist "
                              "beschädigt: gepackte Daten enden nach 100 von 40000000 Bytes. "
@@ -250,4 +256,56 @@ TEST(PreviewWindow, SaysWhatItShowsAndWhy) {
     EXPECT_EQ(preview.pnViews->currentWidget(), preview.vwPicture);
     // The views let go of what they no longer show.
     EXPECT_EQ(preview.vwHex->RowCount(), 0);
+}
+
+// A long path does not widen the preview: it keeps its size from one file to
+// the next, and the tooltip has the whole path.
+TEST(PreviewWindow, KeepsItsSizeForALongPath) {
+    TfrmPreview preview(nullptr);
+    preview.resize(500, 400);
+    preview.show();
+    TPreviewContent content;
+    content.Kind = TPreviewKind::Binary;
+    content.Bytes = QByteArray(10, 'x');
+    content.EntrySize = 10;
+    const QString path = QString(300, u'a') + QStringLiteral("/ende.bin");
+    preview.ShowContent(QStringLiteral("ende.bin"), path, content);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview.size(), QSize(500, 400));
+    EXPECT_EQ(preview.lbInfo->toolTip(), path);
+}
+
+// The preview opens beside the window where the screen has room for it: to
+// the right, else to the left, else at the screen's edge; never larger than
+// the screen's available area.
+TEST(PreviewWindow, IsPlacedBesideTheWindowOnTheScreen) {
+    QWidget window;
+    window.show();
+    const QRect room = window.screen()->availableGeometry();
+    TfrmPreview preview(nullptr);
+    preview.show();
+    const QSize frame = preview.frameGeometry().size() - preview.size();
+    const int width = 300;
+    preview.resize(width, 200);
+    const int outer = width + frame.width();
+    const struct {
+        const char* Name;
+        int Left, Width;
+        int Expected;
+    } cases[] = {
+        {"right", room.left(), 200, 0},
+        {"left", room.right() + 1 - 200, 200, 1},
+        {"edge", room.left(), room.width(), 2},
+    };
+    for (const auto& c : cases) {
+        window.setGeometry(c.Left, room.top() + 20, c.Width, 150);
+        const QRect main = window.frameGeometry();
+        preview.PlaceBeside(window);
+        const int expected[] = {main.right() + 1, main.left() - outer, room.right() + 1 - outer};
+        EXPECT_EQ(preview.frameGeometry().left(), expected[c.Expected]) << c.Name;
+        EXPECT_EQ(preview.frameGeometry().top(), main.top()) << c.Name;
+    }
+    preview.resize(room.size() + QSize(500, 500));
+    preview.PlaceBeside(window);
+    EXPECT_TRUE(room.contains(preview.frameGeometry())) << room.width() << "x" << room.height();
 }

@@ -54,25 +54,45 @@ TEST(Program, RefusesAWrongCommandLineWithExitCodeTwo) {
     }
 }
 
-class ProgramStart : public TWindowTest {};
+class ProgramStart : public TWindowTest {
+  protected:
+    // Starts kelvatar offscreen with Archive on its command line; true once
+    // the load at start has put the archive at the top of the recent files,
+    // which are written at once: the stored list shows that the program
+    // opened it.
+    bool StartWith(QProcess& Program, const QString& Archive) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(FDir.File("config")));
+        Program.setProcessEnvironment(environment);
+        Program.start(KELVATAR, {Archive});
+        const QString settings = QString::fromStdString(
+            FDir.File("config/Zarnovik/Software/Zarnovik Archiv-Explorer.ini"));
+        return QTest::qWaitFor(
+            [&] { return QSettings(settings, QSettings::IniFormat).value("MRU1") == Archive; },
+            20000);
+    }
+};
 
-// The load at start puts the archive at the top of the recent files, which
-// are written at once: the stored list shows that the program opened it.
 TEST_F(ProgramStart, OpensTheArchiveNamedOnItsCommandLine) {
     const QString archive = MakeArchive("spiel.spr", {{"a\\1", "x"}});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(FDir.File("config")));
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(KELVATAR, {archive});
-    const QString settings =
-        QString::fromStdString(FDir.File("config/Zarnovik/Software/Zarnovik Archiv-Explorer.ini"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QSettings(settings, QSettings::IniFormat).value("MRU1") == archive; }, 20000));
+    EXPECT_TRUE(StartWith(program, archive));
     EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     program.kill();
     program.waitForFinished();
+}
+
+// SIGTERM ends the program as a close of its window does: it cleans up and
+// exits normally rather than being killed by the signal.
+TEST_F(ProgramStart, EndsCleanlyOnSigterm) {
+    const QString archive = MakeArchive("spiel.spr", {{"a\\1", "x"}});
+    QProcess program;
+    ASSERT_TRUE(StartWith(program, archive));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
 } // namespace

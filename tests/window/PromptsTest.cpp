@@ -1,6 +1,7 @@
 // The message boxes and dialogs: their texts, and the real Qt ones driven
 // through a timer to prove the wiring.
 #include "Application.h"
+#include "FileBytes.h"
 #include "FileListModel.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
@@ -242,60 +243,83 @@ struct TRetyping {
     QStringList Warnings;
     // The answer to a warning, kept here for the second warning as well.
     std::function<void(QMessageBox*)> OnWarning = {};
+    // Runs before the last text is typed.
+    std::function<void()> BeforeLast = {};
 };
 
-// Types Missing twice, each time answering the warning, then finishes with
+// Types Refused twice, each time answering the warning, then finishes with
 // Last: typed the same way, or none to cancel the dialog.
-void RetypeFolder(Prompts& Test, TRetyping& Run, const QString& Missing,
+void RetypeFolder(Prompts& Test, TRetyping& Run, const QString& Refused,
                   const std::optional<QString>& Last) {
     auto dialog = std::make_shared<QFileDialog*>(nullptr);
-    Run.OnWarning = [&Test, &Run, dialog, Missing, Last](QMessageBox* Warning) {
+    Run.OnWarning = [&Test, &Run, dialog, Refused, Last](QMessageBox* Warning) {
         Run.Warnings << Warning->text();
         Warning->accept();
         EXPECT_TRUE((*dialog)->isVisible());
         if (Run.Warnings.size() == 1) {
             Test.AnswerNext<QMessageBox>(Run.OnWarning);
-            TypeFolder(*dialog, Missing, Run.Focused);
+            TypeFolder(*dialog, Refused, Run.Focused);
         } else if (Last) {
+            if (Run.BeforeLast)
+                Run.BeforeLast();
             TypeFolder(*dialog, *Last, Run.Focused);
         } else {
             (*dialog)->reject();
         }
     };
-    Test.AnswerNext<QFileDialog>([&Test, &Run, dialog, Missing](QFileDialog* Dialog) {
+    Test.AnswerNext<QFileDialog>([&Test, &Run, dialog, Refused](QFileDialog* Dialog) {
         *dialog = Dialog;
         Test.AnswerNext<QMessageBox>(Run.OnWarning);
-        TypeFolder(Dialog, Missing, Run.Focused);
+        TypeFolder(Dialog, Refused, Run.Focused);
     });
 }
 
+// A file is no folder to extract into, and a list of names is no single
+// folder, even though it names nothing that exists.
 TEST_F(Prompts, TheFolderDialogRefusesATextThatNamesNoSingleFolder) {
     CreateForm();
     TUiPromptsScope real(FQtPrompts);
+    const QString file = QString::fromStdString(FDir.File("datei"));
+    WriteFileBytes(file.toStdString(), "x");
     TRetyping run{false, {}};
-    RetypeFolder(*this, run, QString::fromStdString(FDir.File("fehlt")), std::nullopt);
+    RetypeFolder(*this, run, file, std::nullopt);
     EXPECT_FALSE(FForm->PBFolderDialog1->Execute());
     EXPECT_EQ(FForm->PBFolderDialog1->Folder(), "");
-    ASSERT_EQ(run.Warnings.size(), 2);
-    EXPECT_TRUE(run.Warnings[0].startsWith("Der Ordner „")) << run.Warnings[0].toStdString();
+    // Unfocused, the completer's choices make the text a list of names.
+    EXPECT_EQ(run.Warnings.size(), 2);
 }
 
-TEST_F(Prompts, AFolderTypedAgainAfterAWarningIsTheOneExtractedInto) {
+// A folder that does not exist yet is asked about in the real question box,
+// made, and extracted into; the refused text before it left no trace.
+TEST_F(Prompts, AFolderTypedAgainAfterAWarningIsMadeAndExtractedInto) {
     const QString archive = MakeArchive("a.spr", {{"d\\f", "Inhalt"}});
     CreateForm();
     Open(archive);
     TUiPromptsScope real(FQtPrompts);
-    const QString missing = QString::fromStdString(FDir.File("fehlt"));
-    const std::filesystem::path target = FDir.Path() / "ziel";
-    std::filesystem::create_directory(target);
+    const QString file = QString::fromStdString(FDir.File("datei"));
+    WriteFileBytes(file.toStdString(), "x");
+    const std::filesystem::path target = FDir.Path() / "neu" / "ziel";
+    const QString typed = QString::fromStdString(target.string());
     TRetyping run{true, {}};
-    RetypeFolder(*this, run, missing, QString::fromStdString(target.string()));
+    TBoxSeen question;
+    run.BeforeLast = [&] {
+        AnswerNext<QMessageBox>([&](QMessageBox* Box) {
+            question.Read(Box);
+            for (QAbstractButton* button : Box->buttons())
+                if (button->text() == "Ordner anlegen")
+                    button->click();
+        });
+    };
+    RetypeFolder(*this, run, file, typed);
     FForm->Allfiles1->Action()->trigger();
 
-    EXPECT_EQ(run.Warnings, QStringList(2, "Der Ordner „" + missing + "“ existiert nicht."));
-    EXPECT_EQ(FForm->PBFolderDialog1->Folder(), QString::fromStdString(target.string()));
+    EXPECT_EQ(run.Warnings, QStringList(2, "„" + file + "“ ist kein Ordner."));
+    EXPECT_EQ(question.Text, "Den Ordner „" + typed + "“ gibt es noch nicht. Ordner anlegen?");
+    EXPECT_EQ(question.Icon, QMessageBox::Question);
+    EXPECT_EQ(question.Buttons, QStringList({"Ordner anlegen", "Abbrechen"}));
+    EXPECT_EQ(FForm->PBFolderDialog1->Folder(), typed);
     EXPECT_EQ(FilesBelow(target), (std::map<std::string, std::string>{{"d/f", "Inhalt"}}));
-    EXPECT_FALSE(std::filesystem::exists(FDir.Path() / "fehlt"));
+    EXPECT_EQ(ReadFileBytes(file.toStdString()), "x");
 }
 
 TEST_F(Prompts, ASelectionIsExtractedIntoTheFolderChosenInTheRealDialog) {

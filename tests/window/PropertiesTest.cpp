@@ -56,7 +56,7 @@ TEST_F(Properties, OfTheArchiveAsBuilt) {
         {"Ordner", "2"},
         // The two folders' names, and a name and a suffix per entry.
         {"Namen", "8"},
-        {"Entpackt", "10.105 Bytes (9,9 kB)"},
+        {"Entpackt", "10.105 Bytes (9,9 KiB)"},
         {"Gepackt", ByteCountText(packed)},
         {"Verhältnis", QStringLiteral("%1 %").arg((packed * 200 / 10'105 + 1) / 2)},
         {"Schäden", "beim Öffnen keine gefunden"},
@@ -78,7 +78,7 @@ TEST_F(Properties, OfEachEntryAsBuilt) {
          {"Datenposition", "56 (0x38)"},
          {"Zustand", "kein Schaden erkennbar"}},
         {{"Pfad", "a/c/lang.txt"},
-         {"Größe", "10.000 Bytes (9,8 kB)"},
+         {"Größe", "10.000 Bytes (9,8 KiB)"},
          {"Gepackt", packedSize},
          {"Verhältnis",
           QStringLiteral("%1 %").arg((FBuilder.File(1).Data.size() * 200 / 10'000 + 1) / 2)},

@@ -94,8 +94,8 @@ TEST_F(Reentry, ACloseDuringALoadTakesEffectWhenTheLoadHasReturned) {
     EXPECT_EQ(StoredRecentFiles(), QStringList{archive});
 }
 
-// Extract-all runs a message-loop pass before each entry; the first pass
-// comes before the first entry is written.
+// Extract-all runs a message-loop pass when its panel is up, before the first
+// entry is written, and then at least every 50 ms while it works.
 TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
     const QString earlier = MakeArchive("alt.spr", {{"x\\y", ""}});
     const QString archive =
@@ -144,25 +144,54 @@ TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
 }
 
-TEST_F(Reentry, ACloseDuringExtractAllTakesEffectWhenTheRunHasReturned) {
+// A close during a run asks whether to cancel it; "Weiter entpacken" lets it
+// go to its end, and the close waits for it.
+TEST_F(Reentry, ACloseDuringExtractAllAsksAndWaitsForTheRunToEnd) {
     const QString archive = MakeArchive("a.spr", {{"a\\1", "eins"}, {"a\\2", "zwei"}});
     CreateForm();
     Open(archive);
     const std::filesystem::path out = FDir.Path() / "aus";
     bool closed = true;
     DuringTheNextPass([&] {
+        FPrompts.Answers.push_back("Weiter entpacken");
         closed = FForm->close();
         EXPECT_TRUE(FForm->isVisible());
     });
     ExtractAll(out);
+    ASSERT_EQ(FPrompts.Questions.size(), 1u);
+    EXPECT_EQ(FPrompts.Questions[0].Text, "Es wird noch entpackt. Soll das Entpacken abgebrochen "
+                                          "und das Programm beendet werden?");
+    EXPECT_EQ(FPrompts.Questions[0].Buttons,
+              QStringList({"Abbrechen und beenden", "Weiter entpacken"}));
     EXPECT_FALSE(closed);
     EXPECT_TRUE(FForm->isVisible());
-    // Not cancelled: the run went to its end.
     EXPECT_EQ(FilesBelow(out),
               (std::map<std::string, std::string>{{"a/1", "eins"}, {"a/2", "zwei"}}));
-    EXPECT_EQ(FForm->pbProgress->value(), 2);
     EXPECT_FALSE(FForm->pnExtract->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FForm->isVisible());
+}
 
+// "Abbrechen und beenden" cancels the run, and the window closes once the
+// run has returned, without a message about the run.
+TEST_F(Reentry, ACloseDuringExtractAllThatCancelsEndsTheProgramCleanly) {
+    const QString archive =
+        MakeArchive("a.spr", {{"..\\weg", "eins"}, {"a\\gross", std::string(300 * 1024, 'g')}});
+    CreateForm();
+    Open(archive);
+    const std::filesystem::path out = FDir.Path() / "aus";
+    // After the first entry was skipped, which the message would name.
+    TWhenDrawn closing(*FForm, "a/gross", [&] {
+        FPrompts.Answers.push_back("Abbrechen und beenden");
+        FForm->close();
+        // A second close while the first waits asks nothing more.
+        FForm->close();
+    });
+    ExtractAll(out);
+    EXPECT_TRUE(closing.Done);
+    EXPECT_EQ(FPrompts.Questions.size(), 1u);
+    EXPECT_TRUE(FilesBelow(out).empty());
+    EXPECT_TRUE(FPrompts.Messages.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_FALSE(FForm->isVisible());
 }

@@ -1,11 +1,11 @@
 // Runs over some entries: the selected files and folders ("Auswahl...", the
 // list's context menu), a folder's subtree ("Ordner entpacken..."), and what
 // every run says afterwards.
-#include "ExtractRun.h"
 #include "FileListModel.h"
 #include "FilterBox.h"
 #include "MenuItem.h"
 #include "RunPanel.h"
+#include "RunReport.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
 #include "StatusBar.h"
@@ -55,8 +55,11 @@ class Selection : public TWindowTest {
         }
     }
 
-    // Chooses Out() in the folder dialog of the next run.
-    void ChooseOut() { FPrompts.FolderAnswers.push_back(QString::fromStdString(Out().string())); }
+    // Chooses Out(), made first, in the folder dialog of the next run.
+    void ChooseOut() {
+        fs::create_directories(Out());
+        FPrompts.FolderAnswers.push_back(QString::fromStdString(Out().string()));
+    }
 
     fs::path Out() const { return FDir.Path() / "aus"; }
 };
@@ -66,6 +69,10 @@ struct TSelectionCase {
     QStringList Rows;
     TFiles Written;
 };
+
+void PrintTo(const TSelectionCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class SelectionRun : public Selection, public testing::WithParamInterface<TSelectionCase> {};
 
@@ -123,6 +130,10 @@ struct TFolderCase {
     QStringList Node;
     TFiles Written;
 };
+
+void PrintTo(const TFolderCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class FolderRun : public Selection, public testing::WithParamInterface<TFolderCase> {};
 
@@ -189,47 +200,61 @@ TEST_F(Selection, ARunSumsUpInTheStatusLineThenTheCountComesBack) {
 }
 
 TEST_F(Selection, ACancelledRunSaysHowManyOfHowManyWereWritten) {
-    Load(Fixture(), {"d"});
+    TEntries entries = Fixture();
+    // The third entry is large: its name is drawn, in a pass of its own,
+    // before it is written, and Cancel is clicked then.
+    entries[3].second = std::string(300 * 1024, 'E');
+    Load(entries, {"d"});
     SelectRows({"sub", "a.txt"});
     ChooseOut();
-    // Cancel is clicked during the pass before the third entry.
-    int steps = 0;
-    QObject context;
-    QObject::connect(FForm->pbProgress, &QProgressBar::valueChanged, &context, [&](int Value) {
-        if (Value == 3 && ++steps == 1)
-            FForm->btCancel->click();
-    });
+    TWhenDrawn cancel(*FForm, "d/sub/tief/e.txt", [this] { FForm->btCancel->click(); });
     FForm->Auswahl1->Action()->trigger();
+    EXPECT_TRUE(cancel.Done);
     EXPECT_EQ(FForm->StatusBar1->Notice(), "Abgebrochen: 2 von 4 Dateien entpackt");
-    EXPECT_EQ(FilesBelow(Out()).size(), 2u);
+    EXPECT_EQ(FilesBelow(Out()), (TFiles{{"a.txt", "A"}, {"sub/c.txt", "CCC"}}));
 }
 
 TEST(RunSummaryText, SaysWhatWasWrittenWhereAndWhatWasNot) {
-    const auto summary = [](int Total, int Written, std::uint64_t Bytes, int Skipped, int Damaged,
-                            bool Cancelled) {
+    TTempDir dir;
+    TSprBuilder builder;
+    builder.AddPath("d\\gross.bin", "");
+    builder.AddPath("d\\" + std::string(100, 'o') + "\\lang", "");
+    builder.Write(dir.File("a.spr"));
+    TSprReader reader;
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
+    const auto summary = [&](int Total, int Written, std::uint64_t Bytes, TRunCounts Counts,
+                             bool Cancelled, std::vector<int> CutOff = {}) {
         TSprExtractSummary s;
         s.Total = Total;
         s.Written = Written;
         s.Bytes = Bytes;
-        s.Skipped = Skipped;
-        s.Damaged = Damaged;
         s.Cancelled = Cancelled;
-        return RunSummaryText(s, "/ziel/ordner");
+        s.CutOff = std::move(CutOff);
+        return RunSummaryText(reader, s, Counts, "/ziel/ordner");
     };
-    EXPECT_EQ(summary(20000, 20000, 58'000'000, 0, 0, false),
-              "20.000 Dateien (55,3 MB) nach /ziel/ordner entpackt");
-    EXPECT_EQ(summary(1, 1, 1, 0, 0, false), "1 Datei (1 Byte) nach /ziel/ordner entpackt");
-    EXPECT_EQ(summary(0, 0, 0, 0, 0, false), "0 Dateien (0 Bytes) nach /ziel/ordner entpackt");
-    EXPECT_EQ(summary(10, 7, 700, 2, 1, false),
-              "7 Dateien (700 Bytes) nach /ziel/ordner entpackt, 2 übersprungen, 1 beschädigt");
-    EXPECT_EQ(summary(20000, 8110, 1, 0, 0, true),
-              "Abgebrochen: 8.110 von 20.000 Dateien entpackt");
-    EXPECT_EQ(summary(1, 0, 0, 0, 0, true), "Abgebrochen: 0 von 1 Datei entpackt");
-    EXPECT_EQ(summary(9, 3, 0, 1, 0, true),
+    EXPECT_EQ(summary(20000, 20000, 58'000'000, {}, false),
+              "20.000 Dateien (55,3 MiB) nach /ziel/ordner entpackt");
+    EXPECT_EQ(summary(1, 1, 1, {}, false), "1 Datei (1 Byte) nach /ziel/ordner entpackt");
+    EXPECT_EQ(summary(0, 0, 0, {}, false), "0 Dateien (0 Bytes) nach /ziel/ordner entpackt");
+    EXPECT_EQ(summary(10, 7, 700, {2, 1, 0, 1}, false),
+              "7 Dateien (700 Bytes) nach /ziel/ordner entpackt, 2 übersprungen, 1 behalten, "
+              "1 beschädigt");
+    EXPECT_EQ(summary(40, 40, 4 << 20, {0, 0, 30, 2}, false),
+              "40 Dateien (4,0 MiB) nach /ziel/ordner entpackt, 30 mit unbekanntem Verfahren, "
+              "2 beschädigt");
+    EXPECT_EQ(summary(20000, 8110, 1, {}, true), "Abgebrochen: 8.110 von 20.000 Dateien entpackt");
+    EXPECT_EQ(summary(1, 0, 0, {}, true), "Abgebrochen: 0 von 1 Datei entpackt");
+    EXPECT_EQ(summary(9, 3, 0, {1, 0, 0, 0}, true),
               "Abgebrochen: 3 von 9 Dateien entpackt, 1 übersprungen");
+    // The entries cut off in the middle are named.
+    EXPECT_EQ(summary(9, 3, 0, {}, true, {0}),
+              "Abgebrochen: 3 von 9 Dateien entpackt, „d/gross.bin“ unvollständig und entfernt");
+    EXPECT_EQ(summary(9, 3, 0, {}, true, {1, 0}),
+              "Abgebrochen: 3 von 9 Dateien entpackt, „d/" + QString(26 - 2, 'o') + "…" +
+                  QString(48, 'o') + "/lang“ und 1 weitere unvollständig und entfernt");
 }
 
-TEST(RunProblemsText, NamesAFewShortenedPathsAndCountsTheRest) {
+TEST(RunProblemsText, NamesAFewShortenedPathsOfEachKindAndCountsTheRest) {
     TTempDir dir;
     TSprBuilder builder;
     for (int i = 0; i < 8; ++i)
@@ -241,19 +266,28 @@ TEST(RunProblemsText, NamesAFewShortenedPathsAndCountsTheRest) {
 
     std::vector<TRunProblem> problems;
     for (int i = 0; i < 7; ++i)
-        problems.push_back({i, true, "weil"});
-    problems.push_back({7, false, "kaputt"});
-    problems.push_back({8, false, "auch"});
+        problems.push_back({i, TRunProblemKind::Skipped, "weil"});
+    problems.push_back({7, TRunProblemKind::Damaged, "kaputt"});
+    problems.push_back({8, TRunProblemKind::Damaged, "auch"});
+    problems.push_back(
+        {2, TRunProblemKind::UnknownMethod, "Kompressionsverfahren unbekannt: ABCD"});
+    problems.push_back({3, TRunProblemKind::Kept, ""});
     EXPECT_EQ(RunProblemsText(reader, problems),
               "7 Einträge wurden nicht entpackt:\n"
-              "d\\weg0: weil\nd\\weg1: weil\nd\\weg2: weil\nd\\weg3: weil\nd\\weg4: weil\n"
+              "d/weg0: weil\nd/weg1: weil\nd/weg2: weil\nd/weg3: weil\nd/weg4: weil\n"
               "… und 2 weitere.\n\n"
+              "1 vorhandene Datei wurde behalten:\nd/weg3\n\n"
+              "1 Eintrag wurde leer angelegt, sein Kompressionsverfahren ist unbekannt:\n"
+              "d/weg2: Kompressionsverfahren unbekannt: ABCD\n\n"
               "2 Einträge wurden entpackt, sind aber beschädigt:\n"
-              "d\\weg7: kaputt\n" +
-                  QString(26, 'o') + "…" + QString(48, 'o') + "\\lang: auch");
+              "d/weg7: kaputt\n" +
+                  QString(26, 'o') + "…" + QString(48, 'o') + "/lang: auch");
     EXPECT_EQ(RunProblemsText(reader, {}), "");
-    EXPECT_EQ(RunProblemsText(reader, {{3, false, "kaputt"}}),
-              "1 Eintrag wurde entpackt, ist aber beschädigt:\nd\\weg3: kaputt");
+    EXPECT_EQ(RunProblemsText(reader, {{3, TRunProblemKind::Damaged, "kaputt"}}),
+              "1 Eintrag wurde entpackt, ist aber beschädigt:\nd/weg3: kaputt");
+    EXPECT_EQ(
+        RunProblemsText(reader, {{3, TRunProblemKind::Kept, ""}, {4, TRunProblemKind::Kept, ""}}),
+        "2 vorhandene Dateien wurden behalten:\nd/weg3\nd/weg4");
 }
 
 } // namespace

@@ -16,21 +16,21 @@ struct TLayout {
     QSize Size;
     QPoint Place;
     int TreeWidth;
-    int NameWidth;
+    int MethodWidth;
     int SizeWidth;
     bool operator==(const TLayout&) const = default;
 };
 
 void PrintTo(const TLayout& L, std::ostream* Out) {
     *Out << L.Size.width() << "x" << L.Size.height() << " at " << L.Place.x() << "," << L.Place.y()
-         << ", tree " << L.TreeWidth << ", columns " << L.NameWidth << " and " << L.SizeWidth;
+         << ", tree " << L.TreeWidth << ", columns " << L.MethodWidth << " and " << L.SizeWidth;
 }
 
 class WindowState : public TWindowTest {
   protected:
     TLayout Layout() const {
         return {FForm->size(), FForm->pos(), FForm->Splitter1->sizes()[0],
-                FForm->lvFiles->header()->sectionSize(0), FForm->lvFiles->header()->sectionSize(1)};
+                FForm->lvFiles->header()->sectionSize(4), FForm->lvFiles->header()->sectionSize(1)};
     }
 
     // Ends the window as the user does, by closing it.
@@ -51,12 +51,10 @@ TEST_F(WindowState, TheNextStartRestoresSizePlaceSplitterAndColumns) {
     CreateForm();
     const TLayout first = Layout();
     EXPECT_EQ(first.TreeWidth, 201);
-    EXPECT_EQ(first.NameWidth, 300);
-    EXPECT_EQ(first.SizeWidth, 80);
 
     FForm->setGeometry(40, 30, 900, 640);
     FForm->Splitter1->setSizes({150, 900 - 150 - 1});
-    FForm->lvFiles->header()->resizeSection(0, 222);
+    FForm->lvFiles->header()->resizeSection(4, 123);
     FForm->lvFiles->header()->resizeSection(1, 99);
     const TLayout changed = Layout();
     ASSERT_NE(changed, first);

@@ -4,6 +4,7 @@
 #include "FileListModel.h"
 #include "FolderDialog.h"
 #include "MenuItem.h"
+#include "ProgressLabel.h"
 #include "Registry.h"
 #include "SprBuilder.h"
 
@@ -64,6 +65,34 @@ void TScriptedPrompts::ShowError(const QString& Text) {
         WhileShown();
 }
 
+QString TScriptedPrompts::Ask(const QString& Text, const QStringList& Buttons) {
+    Questions.push_back({Text, Buttons});
+    if (WhileShown)
+        WhileShown();
+    if (Answers.empty()) {
+        ADD_FAILURE() << "a question that the test did not expect: " << Text.toStdString();
+        return Buttons.value(Buttons.size() - 1);
+    }
+    const QString answer = Answers.front();
+    Answers.pop_front();
+    EXPECT_TRUE(Buttons.contains(answer))
+        << answer.toStdString() << " is no button of: " << Text.toStdString();
+    return answer;
+}
+
+TWhenDrawn::TWhenDrawn(TfrmMain& Form, QString Caption, std::function<void()> Act)
+    : FForm(Form), FCaption(std::move(Caption)), FAct(std::move(Act)) {
+    Form.lbExtract->installEventFilter(this);
+}
+
+bool TWhenDrawn::eventFilter(QObject*, QEvent* Event) {
+    if (Event->type() == QEvent::Paint && !Done && FForm.lbExtract->Caption() == FCaption) {
+        Done = true;
+        FAct();
+    }
+    return false;
+}
+
 TRegistryFolder::TRegistryFolder(const std::string& Folder) {
     TRegistry::SetStorageFolder(QString::fromStdString(Folder));
 }
@@ -102,6 +131,8 @@ void TWindowTest::Open(const QString& FileName) {
 }
 
 void TWindowTest::ExtractAll(const std::filesystem::path& Folder) {
+    // A folder that the user chooses in the dialog exists already.
+    std::filesystem::create_directories(Folder);
     const std::u8string folder = Folder.u8string();
     FPrompts.FolderAnswers.push_back(
         QString::fromUtf8(reinterpret_cast<const char*>(folder.data()), qsizetype(folder.size())));

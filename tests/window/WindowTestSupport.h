@@ -43,7 +43,16 @@ class TScriptedPrompts : public TUiPrompts {
     QStringList Messages;
     QStringList Warnings;
     QStringList Errors;
-    // Runs while a message or error box is up, to look at the window then.
+    // One button caption per question, in order; the questions asked, each
+    // as its text and its buttons.
+    std::deque<QString> Answers;
+    struct TQuestion {
+        QString Text;
+        QStringList Buttons;
+    };
+    std::vector<TQuestion> Questions;
+    // Runs while a message, error box or question is up, to look at the
+    // window then.
     std::function<void()> WhileShown;
 
     bool ExecuteFileDialog(TFileDialog& Dialog) override;
@@ -51,6 +60,7 @@ class TScriptedPrompts : public TUiPrompts {
     void ShowMessage(const QString& Text) override;
     void ShowWarning(const QString& Text) override;
     void ShowError(const QString& Text) override;
+    QString Ask(const QString& Text, const QStringList& Buttons) override;
 };
 
 // Keeps the recent-files list in a folder of its own while it lives.
@@ -60,6 +70,23 @@ class TRegistryFolder {
     ~TRegistryFolder();
     TRegistryFolder(const TRegistryFolder&) = delete;
     TRegistryFolder& operator=(const TRegistryFolder&) = delete;
+};
+
+// Runs Act when the progress panel's label is first drawn naming the entry
+// Caption, as the user would act at the sight of it: in the pass before a
+// large entry is written.
+class TWhenDrawn : public QObject {
+  public:
+    TWhenDrawn(TfrmMain& Form, QString Caption, std::function<void()> Act);
+    bool Done = false;
+
+  protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  private:
+    TfrmMain& FForm;
+    QString FCaption;
+    std::function<void()> FAct;
 };
 
 // Entry paths with their contents.
@@ -78,7 +105,8 @@ class TWindowTest : public testing::Test {
     void DestroyForm();
     // Opens FileName through "Öffnen" and the open dialog.
     void Open(const QString& FileName);
-    // Runs "Alle Dateien..." with Folder chosen in the folder dialog.
+    // Runs "Alle Dateien..." with Folder, made first, chosen in the folder
+    // dialog.
     void ExtractAll(const std::filesystem::path& Folder);
 
     // The recent-file entries under "Erneut öffnen", in order.

@@ -51,6 +51,10 @@ TDirNode* TArchiveTree::NodeOf(int Index) {
     return node;
 }
 
+void TArchiveTree::PlaceFolder(std::uint32_t Dir) {
+    FDepth = std::max(FDepth, FolderNode(Dir)->Depth());
+}
+
 TDirNode* TArchiveTree::FolderNode(std::uint32_t Dir) {
     // Walked up to the first folder that has its node, without recursion: a
     // chain may be thousands of folders deep.

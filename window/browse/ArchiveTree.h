@@ -24,6 +24,9 @@ class TArchiveTree {
     // long to extract goes by its folder records too, never by its shortened
     // form, which would make a branch of its own.
     TDirNode* NodeOf(int Index);
+    // Places the node of a folder record that holds no entries, and the
+    // nodes above it, so that the tree shows the archive's empty folders.
+    void PlaceFolder(std::uint32_t Dir);
     // The levels of the deepest node placed so far.
     int Depth() const { return FDepth; }
 

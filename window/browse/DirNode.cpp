@@ -7,16 +7,17 @@
 
 namespace {
 
-constexpr std::size_t LongestNodeText = 255;
+// A tooltip as long as a few lines of a screen; a hostile name may be far
+// longer.
+constexpr std::size_t LongestToolTip = 1024;
 
 } // namespace
 
-QString NodeText(std::string_view Name) {
+QString NodeText(std::string_view Name, std::size_t Longest) {
     // Windows-1252 has one byte per character, so the cut needs no care.
-    if (Name.size() <= LongestNodeText)
+    if (Name.size() <= Longest)
         return QString::fromStdString(Cp1252ToUtf8(Name));
-    return QString::fromStdString(Cp1252ToUtf8(Name.substr(0, LongestNodeText - 1))) +
-           QChar(0x2026);
+    return QString::fromStdString(Cp1252ToUtf8(Name.substr(0, Longest - 1))) + QChar(0x2026);
 }
 
 TDirNode::TDirNode(QTreeWidget* Tree, const QString& Text, const TImageList& Pictures)
@@ -66,5 +67,8 @@ QVariant TDirNode::data(int Column, int Role) const {
     // The archive node keeps the text it was given.
     if (Column == 0 && Role == Qt::DisplayRole && FDepth > 0)
         return NodeText(FName.Bytes());
+    // The whole name, where the tree's pane is too narrow for it.
+    if (Column == 0 && Role == Qt::ToolTipRole && FDepth > 0)
+        return NodeText(FName.Bytes(), LongestToolTip);
     return QTreeWidgetItem::data(Column, Role);
 }

@@ -58,6 +58,6 @@ class TDirNode : public QTreeWidgetItem {
     int FSelectedIndex = 0;
 };
 
-// A node text of at most 255 bytes, the longest name a disk takes: a longer
-// name is cut, at a character's boundary, and ends in "…".
-QString NodeText(std::string_view Name);
+// A node text of at most Longest bytes (255, the longest name a disk takes):
+// a longer name is cut, at a character's boundary, and ends in "…".
+QString NodeText(std::string_view Name, std::size_t Longest = 255);

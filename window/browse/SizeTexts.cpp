@@ -20,7 +20,9 @@ QString ReadableSize(std::uint64_t Bytes) {
     // Qt says "1 Bytes".
     if (Bytes == 1)
         return QStringLiteral("1 Byte");
-    return German().formattedDataSize(qint64(Bytes), 1, QLocale::DataSizeTraditionalFormat);
+    // Binary units named as such (KiB, MiB, GiB), as Qt's dialogs and the
+    // command line name them.
+    return German().formattedDataSize(qint64(Bytes), 1, QLocale::DataSizeIecFormat);
 }
 
 QString PackingRatio(std::uint64_t Packed, std::uint64_t Unpacked) {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -40,7 +41,9 @@ class TQtFileDialog : public QFileDialog {
 // a path is typed; so a folder typed again after a warning once came back as
 // "/", and "Alle Dateien..." wrote into the root folder. This one hands back
 // the folder the box names (the selected or current one when it is empty),
-// and only when it exists; otherwise it warns and stays open.
+// also one that does not exist yet, which the caller offers to create; a
+// file of that name, several names, or an empty box with no folder
+// selected, it refuses with a warning and stays open.
 class TQtFolderDialog : public QFileDialog {
   public:
     explicit TQtFolderDialog(QWidget* Parent) : QFileDialog(Parent) {
@@ -54,11 +57,12 @@ class TQtFolderDialog : public QFileDialog {
 
     void accept() override {
         const QString folder = Named();
-        if (!QFileInfo(folder).isDir()) {
+        const QFileInfo named(folder);
+        if (folder.isEmpty() || (named.exists() && !named.isDir())) {
             QMessageBox::warning(this, windowTitle(),
                                  folder.isEmpty()
                                      ? QStringLiteral("Bitte genau einen Ordner wählen.")
-                                     : QStringLiteral("Der Ordner „%1“ existiert nicht.")
+                                     : QStringLiteral("„%1“ ist kein Ordner.")
                                            .arg(QDir::toNativeSeparators(folder)));
             return;
         }
@@ -90,6 +94,9 @@ class TQtFolderDialog : public QFileDialog {
             shown = shown.mid(1, shown.size() - 2);
         if (chosen.size() == 1 && QFileInfo(chosen.first()).fileName() == shown)
             return QDir::cleanPath(chosen.first());
+        // Several names in quotes are no folder to create.
+        if (text.contains(QLatin1Char('"')))
+            return {};
         return folder;
     }
 
@@ -142,8 +149,6 @@ bool TQtPrompts::ExecuteFolderDialog(TPBFolderDialog& Dialog) {
         dialog.setDirectory(Dialog.Folder());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (!QFileInfo(dialog.Confirmed()).isDir())
-        return false;
     Dialog.SetFolder(dialog.Confirmed());
     return true;
 }
@@ -158,4 +163,19 @@ void TQtPrompts::ShowWarning(const QString& Text) {
 
 void TQtPrompts::ShowError(const QString& Text) {
     ShowBox(QMessageBox::Critical, Text);
+}
+
+QString TQtPrompts::Ask(const QString& Text, const QStringList& Buttons) {
+    QMessageBox box(QMessageBox::Question, TApplication::Title(), Text, QMessageBox::NoButton);
+    // One role for all, so that the buttons stand in the order given.
+    QList<QAbstractButton*> buttons;
+    for (const QString& caption : Buttons)
+        buttons << box.addButton(caption, QMessageBox::ActionRole);
+    if (buttons.isEmpty())
+        return {};
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    QAbstractButton* chosen = box.clickedButton();
+    return (chosen != nullptr ? chosen : buttons.last())->text();
 }

@@ -10,4 +10,5 @@ class TQtPrompts : public TUiPrompts {
     void ShowMessage(const QString& Text) override;
     void ShowWarning(const QString& Text) override;
     void ShowError(const QString& Text) override;
+    QString Ask(const QString& Text, const QStringList& Buttons) override;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TFileDialog;
 class TPBFolderDialog;
@@ -23,6 +24,10 @@ class TUiPrompts {
     virtual void ShowWarning(const QString& Text) = 0;
     // The application error box: title, text, stop icon, one OK button.
     virtual void ShowError(const QString& Text) = 0;
+    // A question: title, text, question icon and Buttons, the first of them
+    // the default and the last the one that Esc or closing the box chooses.
+    // Returns the caption of the button chosen.
+    virtual QString Ask(const QString& Text, const QStringList& Buttons) = 0;
 };
 
 // The prompts in use; the real ones unless a test installed its own.

@@ -13,8 +13,10 @@
 #include "ProgressLabel.h"
 #include "RunPanel.h"
 #include "SprReader.h"
+#include "UiPrompts.h"
 #include "adpMRU.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -59,15 +61,59 @@ void TfrmMain::FormDestroy() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
-    if (FPasses != TPasses::None) {
-        // A check has nothing to finish: it stops at the next entry.
-        if (FPasses == TPasses::Check)
-            pnExtract->Cancel();
-        FCloseRequested = true;
-        Event->ignore();
+    if (FPasses == TPasses::None) {
+        QMainWindow::closeEvent(Event);
         return;
     }
-    QMainWindow::closeEvent(Event);
+    // The command ends first; the close follows when it has returned.
+    Event->ignore();
+    if (FCloseRequested)
+        return;
+    // A load ends soon on its own; a run may take long, and is cancelled if
+    // the user wants to.
+    if (FPasses != TPasses::Load) {
+        if (!FTerminating && !AskEndRun() && !FTerminating)
+            return;
+        pnExtract->Cancel();
+    }
+    FCloseRequested = true;
+}
+
+bool TfrmMain::AskEndRun() const {
+    const QString end = QStringLiteral("Abbrechen und beenden");
+    switch (FPasses) {
+    case TPasses::Extract:
+        return UiPrompts().Ask(QStringLiteral("Es wird noch entpackt. Soll das Entpacken "
+                                              "abgebrochen und das Programm beendet werden?"),
+                               {end, QStringLiteral("Weiter entpacken")}) == end;
+    case TPasses::Check:
+        return UiPrompts().Ask(QStringLiteral("Das Archiv wird noch geprüft. Soll die Prüfung "
+                                              "abgebrochen und das Programm beendet werden?"),
+                               {end, QStringLiteral("Weiter prüfen")}) == end;
+    case TPasses::Drag:
+        return UiPrompts().Ask(QStringLiteral("Die gezogenen Dateien werden noch geschrieben. "
+                                              "Soll das abgebrochen und das Programm beendet "
+                                              "werden?"),
+                               {end, QStringLiteral("Weiter schreiben")}) == end;
+    case TPasses::None:
+    case TPasses::Load:
+        break;
+    }
+    return true;
+}
+
+void TfrmMain::EndOnSignal() {
+    FTerminating = true;
+    pnExtract->Cancel();
+    // A dialog or box closed as with Esc: each answers as cancelled, and a
+    // command waiting on it returns.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            break;
+        modal->close();
+    }
+    close();
 }
 
 void TfrmMain::ffnen1Click() {
@@ -103,7 +149,7 @@ void TfrmMain::UpdateCommands() {
     ffnen1->SetEnabled(!inPasses);
     Erneutffnen1->SetEnabled(FRecentAvailable && !inPasses);
     // A second run would share the panel with the first.
-    const bool running = FPasses == TPasses::Extract || FPasses == TPasses::Check;
+    const bool running = inPasses && FPasses != TPasses::Load;
     for (TMenuItem* run : {Allfiles1, Auswahl1, Auswahlentpacken1, Ordnerentpacken1, Archivprfen1})
         run->SetEnabled(!running);
     // A drag writes files through the reader that a run or a load is using.

@@ -8,6 +8,7 @@
 #include "Component.h"
 #include "DirNode.h"
 #include "EntryNames.h"
+#include "FileListView.h"
 #include "Pictures.h"
 
 #include <QMainWindow>
@@ -44,6 +45,7 @@ class TadpMRU;
 class TfrmCheckResult;
 class TfrmPreview;
 class TfrmProperties;
+struct TSprExtractOptions;
 struct TSprExtractSummary;
 struct TSprRunEvents;
 
@@ -60,11 +62,13 @@ class TfrmMain : public QMainWindow, public TComponent {
     TMenuItem* N1;
     TMenuItem* Beenden1;
     QTreeWidget* tvDirectories;
-    QTreeView* lvFiles;
+    TFileListView* lvFiles;
     TSaveDialog* SaveDialog1;
     TRunPanel* pnExtract;
     QProgressBar* pbProgress;
     TProgressLabel* lbExtract;
+    // The bytes done of the run's total, the rate and the time left.
+    TProgressLabel* lbBytes;
     QPushButton* btCancel;
     TImageList imFolders;
     TOpenDialog* OpenDialog1;
@@ -120,6 +124,11 @@ class TfrmMain : public QMainWindow, public TComponent {
     void OpenFile(const QString& FileName);
     bool CanOpenFile() const;
 
+    // Ends the program as a close of the window does, without asking: a
+    // run is cancelled, an open dialog or box is closed. For SIGTERM and
+    // its kind.
+    void EndOnSignal();
+
   protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -127,7 +136,7 @@ class TfrmMain : public QMainWindow, public TComponent {
   private:
     class TPassScope;
     // The command whose message-loop passes are running.
-    enum class TPasses { None, Load, Extract, Check };
+    enum class TPasses { None, Load, Extract, Check, Drag };
 
     void CreateComponents();
     void ArrangeComponents();
@@ -172,23 +181,35 @@ class TfrmMain : public QMainWindow, public TComponent {
     void ExtractAllFiles();
     void ExtractSelection();
     void ExtractFolder(TDirNode* Node);
-    // Runs one of the reader's runs over Total entries into Folder with the
-    // progress panel, then sums it up.
-    void RunExtraction(int Total, const QString& Folder,
-                       const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract);
+    // Runs one of the reader's runs over Entries into Folder with the
+    // progress panel, asking before a file is replaced, then sums it up.
+    // Extract is handed Options with the run's events, workers and the
+    // question added.
+    void RunExtraction(const std::vector<int>& Entries, const QString& Folder,
+                       const TSprExtractOptions& Options,
+                       const std::function<TSprExtractSummary(const TSprExtractOptions&)>& Extract);
+    // RunExtraction over Entries, an extraction of these entries.
+    void RunEntries(const std::vector<std::int32_t>& Entries, const QString& Folder,
+                    const TSprExtractOptions& Options);
     // Shows the entry in the preview.
     void ShowPreview(std::int32_t Entry);
     // "Archiv prüfen": every entry tested, with the progress panel.
     void TestArchive();
     // The MIME data of the rows dragged out of the list: their files written
-    // into the program's own folder. None refuses the drag.
+    // into the program's own folder, with the progress panel. None refuses
+    // the drag.
     QMimeData* DragRows(const std::vector<int>& Rows);
+    // Goes to the parent of the folder shown, its row current in the list.
+    void GoUp();
 
     // True when an archive is loaded; otherwise says that one is wanted first.
     bool ArchiveAtHand() const;
-    // The destination folder of a run, asked in the folder dialog; none when
-    // the dialog was cancelled or names no folder.
+    // The destination folder of a run, asked in the folder dialog, and
+    // created when it does not exist yet and the user agrees; none when the
+    // dialog was cancelled or names no folder.
     std::optional<QString> AskFolder();
+    // A close during a run asks whether to cancel it; true to cancel.
+    bool AskEndRun() const;
     // The entries of Rows, those of a folder's row with every entry below
     // it; ascending.
     std::vector<std::int32_t> EntriesOf(const std::vector<int>& Rows) const;
@@ -213,6 +234,15 @@ class TfrmMain : public QMainWindow, public TComponent {
     TPasses FPasses = TPasses::None;
     // The window was asked to close during such a command.
     bool FCloseRequested = false;
+    // A signal asked the program to end.
+    bool FTerminating = false;
+    // The drag of rows going on: its folder and whether its files were
+    // dropped; what it could not write is told once it is over.
+    struct TDrag {
+        QString Folder;
+        bool Dropped = false;
+    };
+    std::shared_ptr<TDrag> FDrag;
     // The node whose context menu is open.
     TDirNode* FContextNode = nullptr;
 };

@@ -139,6 +139,9 @@ void TfrmMain::LoadArchive(const QString& FileName) {
         }
         node->EntryList()->push_back(i);
     }
+    // Folders that hold no files are part of the archive too.
+    for (const std::uint32_t dir : FReader->EmptyFolders())
+        tree.PlaceFolder(dir);
     ExpandLoadedTree(tvDirectories, tree.Depth());
     treeSuspended.Resume();
 
@@ -222,21 +225,49 @@ void TfrmMain::edFilterChange(const QString& Text) {
         FFilterSearch->Stop();
         KeepingPlace(lvFiles, *FFiles,
                      [&] { ShowFolder(static_cast<TDirNode*>(tvDirectories->currentItem())); });
+        ShowFileCount();
         return;
     }
     FFilterSearch->Start(*FReader, Text);
+    // The list shows the last result until the new one is there.
+    StatusBar1->SetSimpleText(QStringLiteral("Suche nach „%1“ ...").arg(Text));
 }
 
 void TfrmMain::ShowFound(const std::vector<std::int32_t>& Entries) {
     TDrawingSuspended listSuspended(lvFiles);
     KeepingPlace(lvFiles, *FFiles, [&] { FFiles->ShowEntries(Entries, true); });
     lvFiles->setColumnHidden(TFileListModel::ColFolder, false);
+    StatusBar1->SetSimpleText(
+        QStringLiteral("%1 Treffer").arg(GroupedNumber(std::uint64_t(Entries.size()))));
 }
 
 void TfrmMain::EndFilter() {
     FFilterSearch->Stop();
+    if (edFilter->text().isEmpty())
+        return;
     const QSignalBlocker quiet(edFilter);
     edFilter->clear();
+    // The hit count goes with the filter.
+    if (FArchiveLoaded)
+        ShowFileCount();
+}
+
+void TfrmMain::GoUp() {
+    auto* folder = static_cast<TDirNode*>(tvDirectories->currentItem());
+    if (folder == nullptr || folder->parent() == nullptr)
+        return;
+    tvDirectories->setCurrentItem(folder->parent());
+    tvDirectories->scrollToItem(folder->parent());
+    // The folder just left is the current row, so that going down again is
+    // one key away.
+    for (int row = 0; row < FFiles->rowCount(); ++row)
+        if (FFiles->FolderAt(row) == folder) {
+            lvFiles->selectionModel()->setCurrentIndex(FFiles->index(row, 0),
+                                                       QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+            lvFiles->scrollTo(FFiles->index(row, 0));
+            break;
+        }
 }
 
 bool TfrmMain::Filtering() const {

@@ -5,30 +5,32 @@
 #include "CheckResultDialog.h"
 #include "Dialogs.h"
 #include "DragOut.h"
-#include "ExtractRun.h"
 #include "FileListModel.h"
+#include "FileListView.h"
 #include "FolderDialog.h"
 #include "Main.h"
 #include "MessageBoxes.h"
+#include "PanelRun.h"
 #include "PassScope.h"
 #include "PreviewContent.h"
 #include "PreviewDialog.h"
 #include "ProgressLabel.h"
 #include "PropertiesDialog.h"
 #include "PropertyValues.h"
+#include "ReplaceQuestion.h"
 #include "RunPanel.h"
 #include "SprReader.h"
 #include "StatusBar.h"
+#include "UiPrompts.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -41,8 +43,12 @@ void BringUp(QWidget* Window) {
     Window->activateWindow();
 }
 
-// An entry that takes long enough to check for its name to be read.
-constexpr std::uint32_t LargeEntrySize = 256 * 1024;
+// Every entry of Reader, in order.
+std::vector<int> AllEntries(const TSprReader& Reader) {
+    std::vector<int> entries(std::size_t(Reader.FileCount()));
+    std::iota(entries.begin(), entries.end(), 0);
+    return entries;
+}
 
 } // namespace
 
@@ -57,7 +63,19 @@ bool TfrmMain::ArchiveAtHand() const {
 std::optional<QString> TfrmMain::AskFolder() {
     if (!PBFolderDialog1->Execute() || PBFolderDialog1->Folder().isEmpty())
         return std::nullopt;
-    return PBFolderDialog1->Folder();
+    const QString folder = PBFolderDialog1->Folder();
+    if (QFileInfo(folder).isDir())
+        return folder;
+    const QString create = QStringLiteral("Ordner anlegen");
+    if (UiPrompts().Ask(QStringLiteral("Den Ordner „%1“ gibt es noch nicht. Ordner anlegen?")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        {create, QStringLiteral("Abbrechen")}) != create)
+        return std::nullopt;
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        throw std::runtime_error(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .toStdString());
+    return folder;
 }
 
 std::int32_t TfrmMain::SelectedFile() const {
@@ -107,11 +125,12 @@ void TfrmMain::ExtractSelectedFile() {
                               QStringLiteral("..."));
     // Shown now: no message-loop pass runs until the file is written.
     StatusBar1->repaint();
-    TRunReport report(*FReader);
+    TRunReport report;
     try {
         const TSprEntryCheck damage =
             FReader->ExtractFile(index, TDiskName(fileName.toStdString()));
-        // An unknown packing method is told in the plain message box.
+        // The file's one message: an unknown packing method in the reader's
+        // own words, while the status line names the file.
         if (damage.Damage == TSprDamage::UnknownMethod)
             ShowMessage(QString::fromStdString(damage.Reason));
         report.Add(index, damage);
@@ -125,10 +144,13 @@ void TfrmMain::ExtractSelectedFile() {
     TSprExtractSummary summary;
     summary.Total = summary.Written = 1;
     summary.Bytes = std::uint64_t(QFileInfo(fileName).size());
-    summary.Damaged = report.Damaged();
-    StatusBar1->ShowNotice(RunSummaryText(summary, QFileInfo(fileName).absolutePath()));
-    if (const QString problems = RunProblemsText(*FReader, report.Problems()); !problems.isEmpty())
-        ShowMessage(problems);
+    StatusBar1->ShowNotice(
+        RunSummaryText(*FReader, summary, report.Counts(), QFileInfo(fileName).absolutePath()));
+    // Other damage as after a run.
+    if (report.Counts().UnknownMethod == 0)
+        if (const QString problems = RunProblemsText(*FReader, report.Problems());
+            !problems.isEmpty())
+            ShowMessage(problems);
 }
 
 void TfrmMain::ExtractAllFiles() {
@@ -137,10 +159,10 @@ void TfrmMain::ExtractAllFiles() {
     const std::optional<QString> folder = AskFolder();
     if (!folder)
         return;
-    RunExtraction(FReader->FileCount(), *folder, [&](const TSprRunEvents& Events) {
-        TSprExtractOptions options;
-        options.Events = Events;
-        return FReader->ExtractAll(TDiskName(folder->toStdString()), options);
+    TSprExtractOptions options;
+    options.EmptyFolders = true;
+    RunExtraction(AllEntries(*FReader), *folder, options, [&](const TSprExtractOptions& Options) {
+        return FReader->ExtractAll(TDiskName(folder->toStdString()), Options);
     });
 }
 
@@ -157,11 +179,7 @@ void TfrmMain::ExtractSelection() {
     TSprExtractOptions options;
     if (const TDirNode* shown = FFiles->Folder())
         options.StripPrefix = shown->ArchivePath();
-    const std::vector<int> indices(entries.begin(), entries.end());
-    RunExtraction(int(indices.size()), *folder, [&](const TSprRunEvents& Events) {
-        options.Events = Events;
-        return FReader->ExtractEntries(indices, TDiskName(folder->toStdString()), options);
-    });
+    RunEntries(entries, *folder, options);
 }
 
 void TfrmMain::ExtractFolder(TDirNode* Node) {
@@ -176,39 +194,51 @@ void TfrmMain::ExtractFolder(TDirNode* Node) {
     TSprExtractOptions options;
     if (const auto* parent = static_cast<const TDirNode*>(Node->parent()))
         options.StripPrefix = parent->ArchivePath();
-    const std::vector<std::int32_t> entries = Node->SubtreeEntries();
-    const std::vector<int> indices(entries.begin(), entries.end());
-    RunExtraction(int(indices.size()), *folder, [&](const TSprRunEvents& Events) {
-        options.Events = Events;
-        return FReader->ExtractEntries(indices, TDiskName(folder->toStdString()), options);
+    RunEntries(Node->SubtreeEntries(), *folder, options);
+}
+
+void TfrmMain::RunEntries(const std::vector<std::int32_t>& Entries, const QString& Folder,
+                          const TSprExtractOptions& Options) {
+    const std::vector<int> indices(Entries.begin(), Entries.end());
+    RunExtraction(indices, Folder, Options, [&](const TSprExtractOptions& Run) {
+        return FReader->ExtractEntries(indices, TDiskName(Folder.toStdString()), Run);
     });
 }
 
 void TfrmMain::RunExtraction(
-    int Total, const QString& Folder,
-    const std::function<TSprExtractSummary(const TSprRunEvents&)>& Extract) {
+    const std::vector<int>& Entries, const QString& Folder, const TSprExtractOptions& Options,
+    const std::function<TSprExtractSummary(const TSprExtractOptions&)>& Extract) {
     TPassScope passes(*this, TPasses::Extract);
-    // An unknown packing method is told in the plain message box, and the
-    // extraction goes on. The panel behind the box names the entry.
-    TExtractRun run(*FReader, *pnExtract, [this](const std::string& Message) {
-        lbExtract->ShowNow();
-        ShowMessage(QString::fromStdString(Message));
-    });
+    TPanelRun run(*FReader, *pnExtract);
     StatusBar1->SetSimpleText(
         QStringLiteral("Entpacken nach %1 ...").arg(QDir::toNativeSeparators(Folder)));
     TSprExtractSummary summary;
     try {
-        summary = run.Run(Total, Extract);
+        run.Run(Entries, [&](const TSprRunEvents& Events) {
+            TSprExtractOptions options = Options;
+            options.Workers = 0;
+            options.Events = Events;
+            // A file in the way is asked about, the panel naming its entry
+            // (workers may have told later entries meanwhile).
+            options.Existing = TSprExisting::Ask;
+            options.Events.OnReplace = [this](int Index, const TDiskName& File) {
+                lbExtract->SetCaption(QString::fromStdString(FReader->DisplayPath(Index).Text()));
+                lbExtract->ShowNow();
+                return AskReplace(*FReader, Index, File);
+            };
+            summary = Extract(options);
+        });
     } catch (...) {
         // The error ends the run; the window is not left half-way.
         ShowFileCount();
         throw;
     }
     ShowFileCount();
-    StatusBar1->ShowNotice(RunSummaryText(summary, Folder));
-    // Still inside the run's scope, so that a close asked for meanwhile
-    // waits for the box as well.
-    if (const QString problems = RunProblemsText(*FReader, run.Problems()); !problems.isEmpty())
+    StatusBar1->ShowNotice(RunSummaryText(*FReader, summary, run.Counts(), Folder));
+    // One message for the whole run, while its scope still keeps a close
+    // waiting; none when the window is about to close.
+    if (const QString problems = RunProblemsText(*FReader, run.Problems());
+        !problems.isEmpty() && !FCloseRequested)
         ShowMessage(problems);
 }
 
@@ -219,6 +249,9 @@ void TfrmMain::Vorschau1Click() {
     if (entry < 0)
         return;
     ShowPreview(entry);
+    // Where it was while it stays open; beside the window when it opens.
+    if (!frmPreview->isVisible())
+        frmPreview->PlaceBeside(*this);
     BringUp(frmPreview);
 }
 
@@ -242,32 +275,22 @@ void TfrmMain::TestArchive() {
         return;
     TPassScope passes(*this, TPasses::Check);
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geprüft ..."));
-    pnExtract->Start(FReader->FileCount());
+    TPanelRun run(*FReader, *pnExtract);
     TCheckResult result;
-    QElapsedTimer sincePass;
     try {
-        result = CheckArchive(*FReader, [&](int Index) {
-            // A pass costs more than checking a small entry: one a frame
-            // keeps the panel and "Abbrechen" as responsive as one per
-            // entry would. A large entry's name is up while it is checked.
-            const bool large = FReader->GetFileSize(Index) >= LargeEntrySize;
-            if (!large && sincePass.isValid() && sincePass.elapsed() < PassInterval)
-                return pnExtract->Cancelled();
-            sincePass.start();
-            return pnExtract->StepTo(Index + 1, Decoded(FReader->DisplayPath(Index)), large);
-        });
+        run.Run(AllEntries(*FReader),
+                [&](const TSprRunEvents& Events) { result = CheckArchive(*FReader, Events); });
     } catch (...) {
-        pnExtract->Finish();
         ShowFileCount();
         throw;
     }
-    pbProgress->setValue(result.Checked);
-    pnExtract->Finish();
     ShowFileCount();
     const QString summary = CheckSummaryText(result);
     StatusBar1->ShowNotice(summary);
     // Still inside the check's scope, so that a close asked for meanwhile
-    // waits for the box as well.
+    // waits for the result as well; none when the window is about to close.
+    if (FCloseRequested)
+        return;
     if (result.Clean()) {
         ShowMessage(summary);
         return;
@@ -289,28 +312,51 @@ QMimeData* TfrmMain::DragRows(const std::vector<int>& Rows) {
     else
         for (const std::int32_t entry : entries)
             sets.push_back({FReader->GetDirPath(FReader->EntryDir(entry)), {entry}});
-    // Called from Qt's drag code, which must not be left by an exception;
+    // Called from the drag's start, which must not be left by an exception;
     // a box up before the drag has even started would end it, so whatever
     // is to be told waits until the drag is over.
     QString told;
     bool error = false;
     std::unique_ptr<QMimeData> data;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        data = FDragOut->Prepare(*FReader, sets);
-        told = RunProblemsText(*FReader, FDragOut->Problems());
-    } catch (const std::exception& Error) {
-        told = QString::fromUtf8(Error.what());
-        error = true;
+    {
+        TPassScope passes(*this, TPasses::Drag);
+        TPanelRun run(*FReader, *pnExtract);
+        try {
+            run.Run(
+                {entries.begin(), entries.end()},
+                [&](const TSprRunEvents& Events) {
+                    data = FDragOut->Prepare(*FReader, sets, Events);
+                },
+                true);
+            told = RunProblemsText(*FReader, run.Problems());
+        } catch (const std::exception& Error) {
+            told = QString::fromUtf8(Error.what());
+            error = true;
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
-    if (!told.isEmpty()) {
-        const auto tell = [told, error] { error ? ShowError(told) : ShowMessage(told); };
-        if (data)
-            connect(data.get(), &QObject::destroyed, this,
-                    [this, tell] { QTimer::singleShot(0, this, tell); });
-        else
-            QTimer::singleShot(0, this, tell);
+    if (FCloseRequested)
+        data.reset();
+    const auto tell = [this, told, error] {
+        if (told.isEmpty() || FTerminating)
+            return;
+        error ? ShowError(told) : ShowMessage(told);
+    };
+    if (!data) {
+        if (!FDragOut->DragFolder().isEmpty())
+            FDragOut->Release(FDragOut->DragFolder(), false);
+        QTimer::singleShot(0, this, tell);
+        return nullptr;
     }
+    // Once the drag is over, its folder goes unless its files were dropped,
+    // and what could not be written is told.
+    auto drag = std::make_shared<TDrag>();
+    drag->Folder = FDragOut->DragFolder();
+    FDrag = drag;
+    connect(data.get(), &QObject::destroyed, this, [this, drag, tell] {
+        FDragOut->Release(drag->Folder, drag->Dropped);
+        if (FDrag == drag)
+            FDrag.reset();
+        QTimer::singleShot(0, this, tell);
+    });
     return data.release();
 }

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FileDrop.h"
 #include "FileListModel.h"
+#include "FileListView.h"
 #include "FilterBox.h"
 #include "FilterSearch.h"
 #include "FolderDialog.h"
@@ -51,17 +52,40 @@ void KeepMinimumWidths(QHeaderView* Header, std::vector<int> Minimums) {
     Header->setMinimumSectionSize(*std::min_element(Minimums.begin(), Minimums.end()));
     QObject::connect(Header, &QHeaderView::sectionResized, Header,
                      [Header, Minimums](int Section, int, int NewSize) {
-                         if (Section < int(Minimums.size()) && NewSize < Minimums[Section])
+                         // A hidden column is 0 wide and keeps the width it
+                         // comes back with.
+                         if (Section < int(Minimums.size()) && NewSize < Minimums[Section] &&
+                             !Header->isSectionHidden(Section))
                              Header->resizeSection(Section, Minimums[Section]);
                      });
 }
 
-// Columns of the file list: width and minimum width.
+// Columns of the file list: the widest text each shows (the name column
+// takes the rest of the list's width), and the minimum width.
 struct TColumnWidth {
-    int Width, Minimum;
+    const char* Widest;
+    int Minimum;
 };
-constexpr TColumnWidth ColumnWidths[TFileListModel::ColumnCount] = {{300, 50}, {80, 20}, {80, 20},
-                                                                    {70, 20},  {90, 20}, {200, 20}};
+const TColumnWidth ColumnWidths[TFileListModel::ColumnCount] = {
+    {"", 50},      {"4.294.967.295", 20}, {"4.294.967.295", 20},
+    {"100 %", 20}, {"gespeichert", 20},   {"", 20}};
+constexpr int FolderColumnWidth = 200;
+
+// The width a column needs for Widest and for its header's caption with the
+// sort mark beside it.
+int ColumnWidth(const QTreeView* List, int Column) {
+    const QFontMetrics list(List->font());
+    const QFontMetrics header(List->header()->font());
+    const int margins =
+        2 * List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List) +
+        2 * List->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, List);
+    const QString caption =
+        List->model()->headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int sortMark = List->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, List);
+    return std::max(list.horizontalAdvance(QString::fromUtf8(ColumnWidths[Column].Widest)),
+                    header.horizontalAdvance(caption) + sortMark) +
+           margins + 4;
+}
 
 } // namespace
 
@@ -108,7 +132,7 @@ void TfrmMain::CreateComponents() {
     pnFiles->setObjectName(QStringLiteral("pnFiles"));
     edFilter = new TFilterBox(pnFiles);
     edFilter->setObjectName(QStringLiteral("edFilter"));
-    lvFiles = new QTreeView(pnFiles);
+    lvFiles = new TFileListView(pnFiles);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
     FFiles =
         new TFileListModel(imFolders.Icon(1, 1), style()->standardIcon(QStyle::SP_FileIcon), this);
@@ -126,10 +150,8 @@ void TfrmMain::CreateComponents() {
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     std::vector<int> minimums;
-    for (int column = 0; column < TFileListModel::ColumnCount; ++column) {
-        header->resizeSection(column, ColumnWidths[column].Width);
+    for (int column = 0; column < TFileListModel::ColumnCount; ++column)
         minimums.push_back(ColumnWidths[column].Minimum);
-    }
     KeepMinimumWidths(header, minimums);
     // A click on a header sorts by its column, a second click reverses; the
     // files stand by name until then.
@@ -146,6 +168,7 @@ void TfrmMain::CreateComponents() {
     pnExtract->setObjectName(QStringLiteral("pnExtract"));
     pbProgress = pnExtract->pbProgress;
     lbExtract = pnExtract->lbExtract;
+    lbBytes = pnExtract->lbBytes;
     btCancel = pnExtract->btCancel;
 
     tvDirectories->setIconSize(imFolders.Picture(0).size());
@@ -228,6 +251,19 @@ void TfrmMain::ArrangeComponents() {
     pmFiles->Add(N3);
     pmFiles->Add(Auswahlentpacken1);
     pmDirectories->Add(Ordnerentpacken1);
+
+    // At the first start's size every column is in sight: the others as
+    // wide as their widest text, and the name column takes the rest.
+    QHeaderView* header = lvFiles->header();
+    for (int column = TFileListModel::ColSize; column < TFileListModel::ColumnCount; ++column)
+        header->resizeSection(column, column == TFileListModel::ColFolder
+                                          ? FolderColumnWidth
+                                          : ColumnWidth(lvFiles, column));
+    header->setSectionResizeMode(TFileListModel::ColName, QHeaderView::Stretch);
+    // Deep folders make the tree wider than its pane: it scrolls sideways
+    // rather than cutting their names.
+    tvDirectories->header()->setStretchLastSection(false);
+    tvDirectories->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     auto* files = new QVBoxLayout(pnFiles);
     files->setContentsMargins(0, 0, 0, 0);
@@ -344,9 +380,33 @@ void TfrmMain::BindEvents() {
     // The list's double-click, Enter and the space bar: see eventFilter.
     lvFiles->viewport()->installEventFilter(this);
     lvFiles->installEventFilter(this);
+    tvDirectories->installEventFilter(this);
+    // Alt+Up anywhere in the window goes up a folder.
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this), &QShortcut::activated, this,
+            [this] { RunCommand([&] { GoUp(); }); });
+    // A drop's target took the dragged files: they stay for it.
+    lvFiles->OnDropped = [this] {
+        if (FDrag)
+            FDrag->Dropped = true;
+    };
 }
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    // While a drag's files are written, the mouse in the list neither starts
+    // another drag nor selects other rows.
+    if (FPasses == TPasses::Drag && Watched == lvFiles->viewport() &&
+        (Event->type() == QEvent::MouseMove || Event->type() == QEvent::MouseButtonPress ||
+         Event->type() == QEvent::MouseButtonRelease ||
+         Event->type() == QEvent::MouseButtonDblClick))
+        return true;
+    // Backspace in the tree or the list goes up a folder, as in file
+    // managers; in the filter box it edits.
+    if ((Watched == lvFiles || Watched == tvDirectories) && Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Backspace &&
+        static_cast<QKeyEvent*>(Event)->modifiers() == Qt::NoModifier) {
+        RunCommand([&] { GoUp(); });
+        return true;
+    }
     // A double-click anywhere in the list acts on the row under it, and where
     // there is none runs "Gewählte Datei..." (which refuses when nothing is
     // loaded); Qt's doubleClicked fires on rows only.

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "FileStream.h"
 #include "Main.h"
+#include "TerminationSignals.h"
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = AnswerWithoutWindow(argc, argv))
@@ -16,6 +17,9 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     frmMain = new TfrmMain;
     frmMain->show();
+    // A signal to end closes the window, so that the program ends as after
+    // a close: its folder of dragged files removed.
+    const TTerminationSignals terminationSignals([] { frmMain->EndOnSignal(); });
     OpenAtStart(*frmMain, commandLine);
     const int exitCode = TApplication::exec();
     // The window goes first, its components after it: the recent-files list

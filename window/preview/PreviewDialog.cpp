@@ -5,8 +5,10 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +53,9 @@ TfrmPreview::TfrmPreview(QWidget* Parent) : QDialog(Parent) {
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     lbInfo->setTextFormat(Qt::PlainText);
     lbInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path must not widen the window: the preview keeps its size from
+    // one file to the next, and the tooltip has the whole path.
+    lbInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lbNotes = new QLabel(this);
     lbNotes->setObjectName(QStringLiteral("lbNotes"));
     lbNotes->setTextFormat(Qt::PlainText);
@@ -89,6 +94,7 @@ void TfrmPreview::ShowContent(const QString& Name, const QString& Path,
     setWindowTitle(QStringLiteral("Vorschau – %1").arg(Name));
     lbInfo->setText(QStringLiteral("%1\n%2 · %3")
                         .arg(Path, KindText(Content), ByteCountText(Content.EntrySize)));
+    lbInfo->setToolTip(Path);
     const QString notes = NotesText(Content);
     lbNotes->setText(notes);
     lbNotes->setVisible(!notes.isEmpty());
@@ -105,4 +111,23 @@ void TfrmPreview::ShowContent(const QString& Name, const QString& Path,
                                                             : static_cast<QWidget*>(vwText);
     pnViews->setCurrentWidget(view);
     view->setFocus();
+}
+
+void TfrmPreview::PlaceBeside(const QWidget& Window) {
+    const QScreen* screen = Window.screen();
+    if (screen == nullptr)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The frame, as far as the window system has told it; none before the
+    // first showing.
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(room.size() - frame));
+    const QSize outer = size() + frame;
+    const QRect main = Window.frameGeometry();
+    int left = main.right() + 1;
+    if (left + outer.width() > room.right() + 1)
+        left = main.left() - outer.width() >= room.left() ? main.left() - outer.width()
+                                                          : room.right() + 1 - outer.width();
+    const int top = std::clamp(main.top(), room.top(), room.bottom() + 1 - outer.height());
+    move(left, top);
 }

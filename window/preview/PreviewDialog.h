@@ -21,6 +21,10 @@ class TfrmPreview : public QDialog {
 
     // Shows Content of the entry named Name, whose path for people is Path.
     void ShowContent(const QString& Name, const QString& Path, const TPreviewContent& Content);
+    // Places the preview beside Window where the screen has room for it (to
+    // the right, else to the left, else at the screen's edge over it), no
+    // larger than the screen's available area.
+    void PlaceBeside(const QWidget& Window);
     TPreviewKind Kind() const { return FKind; }
 
     QLabel* lbInfo;

@@ -3,25 +3,30 @@
 #include "SizeTexts.h"
 #include "SprReader.h"
 
-TCheckResult CheckArchive(TSprReader& Reader, const TCheckProgress& Progress) {
+#include <numeric>
+
+TCheckResult CheckArchive(TSprReader& Reader, const TSprRunEvents& Events, unsigned Workers) {
     TCheckResult result;
     result.Total = Reader.FileCount();
     result.ArchiveDamage = Reader.ArchiveDamage();
-    for (int i = 0; i < result.Total; ++i) {
-        if (Progress && Progress(i)) {
-            result.Cancelled = true;
-            break;
-        }
-        std::string reason;
-        try {
-            reason = Reader.TestEntry(i).Reason;
-        } catch (const std::runtime_error& Error) {
-            reason = Error.what();
-        }
-        ++result.Checked;
-        if (!reason.empty())
-            result.Damaged.push_back({i, Reader.DisplayPath(i).Bytes(), std::move(reason)});
-    }
+    std::vector<int> entries(std::size_t(result.Total));
+    std::iota(entries.begin(), entries.end(), 0);
+    TSprTestOptions options;
+    options.Workers = Workers;
+    options.Events.OnProgress = Events.OnProgress;
+    options.Events.OnTick = Events.OnTick;
+    const auto found = [&](int Index, std::string Reason) {
+        result.Damaged.push_back({Index, Reader.DisplayPath(Index).Bytes(), std::move(Reason)});
+    };
+    options.Events.OnDamage = [&](int Index, const TSprEntryCheck& Damage) {
+        found(Index, Damage.Reason);
+    };
+    options.Events.OnError = [&](int Index, const std::exception& Error) {
+        found(Index, Error.what());
+    };
+    const TSprTestSummary summary = Reader.TestEntries(entries, options);
+    result.Checked = summary.Tested + summary.Failed;
+    result.Cancelled = summary.Cancelled;
     return result;
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
 class TSprReader;
+struct TSprRunEvents;
 
 struct TCheckFinding {
     int Index;
@@ -27,13 +27,12 @@ struct TCheckResult {
     bool Clean() const { return ArchiveDamage.empty() && Damaged.empty(); }
 };
 
-// Told the entry about to be checked; true stops the check before it.
-using TCheckProgress = std::function<bool(int Index)>;
-
-// Checks the entries in ascending order. An entry whose reading fails (the
-// file cannot be read any more) counts as damaged, with the error as its
-// reason, and the check goes on.
-TCheckResult CheckArchive(TSprReader& Reader, const TCheckProgress& Progress);
+// Checks every entry, decoding on Workers threads (0: one per core), and
+// tells Events (OnProgress and OnTick; the others are the check's own). An
+// entry whose reading fails (the file cannot be read any more) counts as
+// damaged, with the error as its reason, and the check goes on. The damaged
+// entries come in entry order.
+TCheckResult CheckArchive(TSprReader& Reader, const TSprRunEvents& Events, unsigned Workers = 0);
 
 // One line on the result: "Keine Fehler gefunden.", "3 von 120 Dateien sind
 // beschädigt.", or after a cancel how far the check came.

@@ -15,8 +15,21 @@ QString TDragOut::Folder() const {
     return FFolder ? FFolder->path() : QString();
 }
 
-std::unique_ptr<QMimeData> TDragOut::Prepare(TSprReader& Reader, const std::vector<TSet>& Sets) {
-    FProblems.clear();
+void TDragOut::Remove(const QString& DragFolder) {
+    if (DragFolder.isEmpty())
+        return;
+    QDir(DragFolder).removeRecursively();
+    if (DragFolder == FDragFolder)
+        FDragFolder.clear();
+}
+
+void TDragOut::Release(const QString& DragFolder, bool Dropped) {
+    if (!Dropped)
+        Remove(DragFolder);
+}
+
+std::unique_ptr<QMimeData> TDragOut::Prepare(TSprReader& Reader, const std::vector<TSet>& Sets,
+                                             const TSprRunEvents& Events) {
     if (!FFolder) {
         FFolder =
             std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kelvatar-XXXXXX"));
@@ -29,32 +42,42 @@ std::unique_ptr<QMimeData> TDragOut::Prepare(TSprReader& Reader, const std::vect
                     .toStdString());
         }
     }
-    // A folder per drag: a file manager may still be copying from the last.
-    const QString folder = FFolder->filePath(QString::number(++FDrags));
+    // Only one drag goes on at a time: the earlier ones are over, and their
+    // targets have had their time.
+    for (const QString& earlier :
+         QDir(FFolder->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        Remove(FFolder->filePath(earlier));
+    FDragFolder = FFolder->filePath(QString::number(++FDrags));
 
-    // No box in the middle of a drag: an unknown method is told as damage,
-    // and named with the rest afterwards.
     TSprExtractOptions options;
-    options.Events.OnSkip = [this](int Index, TSprSkipReason Reason) {
-        FProblems.push_back({Index, true, SkipReasonText(Reason)});
-    };
-    options.Events.OnDamage = [this](int Index, const TSprEntryCheck& Damage) {
-        FProblems.push_back({Index, false, Damage.Reason});
-    };
-    options.Events.OnError = [this](int Index, const std::exception& Error) {
-        FProblems.push_back({Index, true, Error.what()});
-    };
-    for (const TSet& set : Sets) {
-        options.StripPrefix = set.Folder;
-        Reader.ExtractEntries(set.Entries, TDiskName(folder.toStdString()), options);
+    options.Events = Events;
+    options.Workers = 0;
+    bool cancelled = false;
+    try {
+        for (const TSet& set : Sets) {
+            options.StripPrefix = set.Folder;
+            if (Reader.ExtractEntries(set.Entries, TDiskName(FDragFolder.toStdString()), options)
+                    .Cancelled) {
+                cancelled = true;
+                break;
+            }
+        }
+    } catch (...) {
+        // Nothing is offered, so nothing is left behind.
+        Remove(FDragFolder);
+        throw;
     }
 
     QList<QUrl> urls;
-    for (const QFileInfo& item : QDir(folder).entryInfoList(
-             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
+    for (const QFileInfo& item :
+         QDir(FDragFolder)
+             .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDir::Name))
         urls << QUrl::fromLocalFile(item.absoluteFilePath());
-    if (urls.isEmpty())
+    if (cancelled || urls.isEmpty()) {
+        Remove(FDragFolder);
         return nullptr;
+    }
     auto data = std::make_unique<QMimeData>();
     data->setUrls(urls);
     return data;

@@ -1,19 +1,23 @@
 // Dragging entries out of the list to a file manager or the desktop: they are
 // written into a folder of the program's own below the system's temporary
 // folder and offered as file URLs, which is how file managers take dropped
-// files. The folder goes when the object does, at the program's end.
+// files. Each drag has a sub-folder of its own, which goes when the drag
+// ends without a drop, or, after a drop, when the next drag starts (the
+// target may still be copying from it: file managers end the drag before they
+// copy, and some ask first what to do); the whole folder goes with the
+// object, at the program's end.
 #pragma once
 
-#include "ExtractRun.h"
+#include "ArchiveText.h"
 
 #include <QString>
 #include <memory>
-#include <string>
 #include <vector>
 
 class QMimeData;
 class QTemporaryDir;
 class TSprReader;
+struct TSprRunEvents;
 
 class TDragOut {
   public:
@@ -29,18 +33,25 @@ class TDragOut {
     TDragOut(const TDragOut&) = delete;
     TDragOut& operator=(const TDragOut&) = delete;
 
-    // Writes the entries of Reader into a new folder for this drag and
-    // returns the files and folders at its top as file URLs; none when
-    // nothing could be written. Problems() then tells what was not written,
-    // or written damaged.
-    std::unique_ptr<QMimeData> Prepare(TSprReader& Reader, const std::vector<TSet>& Sets);
-    const std::vector<TRunProblem>& Problems() const { return FProblems; }
+    // Removes the folders of the drags before, then writes the entries of
+    // Reader into a new folder for this drag, telling Events, and returns the
+    // files and folders at its top as file URLs. None when nothing could be
+    // written or the run was cancelled; the new folder is gone again then.
+    std::unique_ptr<QMimeData> Prepare(TSprReader& Reader, const std::vector<TSet>& Sets,
+                                       const TSprRunEvents& Events);
+    // The folder of the drag prepared last; empty when it is gone.
+    const QString& DragFolder() const { return FDragFolder; }
+    // The drag whose folder is DragFolder is over: without a drop its folder
+    // goes at once.
+    void Release(const QString& DragFolder, bool Dropped);
 
     // The program's folder of dragged files; empty until the first drag.
     QString Folder() const;
 
   private:
+    void Remove(const QString& DragFolder);
+
     std::unique_ptr<QTemporaryDir> FFolder;
     int FDrags = 0;
-    std::vector<TRunProblem> FProblems;
+    QString FDragFolder;
 };
