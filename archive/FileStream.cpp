@@ -26,7 +26,6 @@ std::string Format(const char* Pattern, const std::string& Value) {
     return text;
 }
 
-constexpr std::size_t CopyPiece = 256 * 1024;
 constexpr std::size_t WindowSize = 64 * 1024;
 // Larger reads go straight to the caller's buffer.
 constexpr std::size_t DirectRead = WindowSize / 2;
@@ -270,17 +269,6 @@ void TFileStream::WriteBuffer(const void* Buffer, std::size_t Count) {
             throw EWriteError();
         data += written;
         Count -= static_cast<std::size_t>(written);
-    }
-}
-
-void TFileStream::CopyFrom(TFileStream& Source, std::uint64_t Count) {
-    const auto buffer =
-        std::make_unique_for_overwrite<char[]>(std::min<std::uint64_t>(Count, CopyPiece));
-    while (Count > 0) {
-        const std::size_t piece = Count < CopyPiece ? std::size_t(Count) : CopyPiece;
-        Source.ReadBuffer(buffer.get(), piece);
-        WriteBuffer(buffer.get(), piece);
-        Count -= piece;
     }
 }
 

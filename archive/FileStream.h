@@ -82,8 +82,6 @@ class TFileStream {
     void ReadBuffer(void* Buffer, std::size_t Count);
     // Writes exactly Count bytes or raises EWriteError.
     void WriteBuffer(const void* Buffer, std::size_t Count);
-    // Copies Count bytes from Source's position, in pieces.
-    void CopyFrom(TFileStream& Source, std::uint64_t Count);
     // Flushes and closes; a write that fails only now (a full disk) raises
     // EWriteError. The destructor closes quietly.
     void Close();

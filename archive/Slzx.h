@@ -20,12 +20,6 @@
 std::uint32_t SlzxDecompress(const std::uint8_t* PackedData, std::uint32_t PackedSize,
                              std::uint8_t* Output, std::uint32_t UnpackedSize);
 
-// The plain form with a real ring, its three counters and a ring push per
-// byte, word for word as the format describes it; kept as the reference the
-// fast form is checked against. Same contract as SlzxDecompress.
-std::uint32_t SlzxDecompressReference(const std::uint8_t* PackedData, std::uint32_t PackedSize,
-                                      std::uint8_t* Output, std::uint32_t UnpackedSize);
-
 // Pulls up to Count bytes of the packed stream into Buffer; returns how many it delivered, 0 at the
 // end.
 using TSlzxReadFn = std::function<std::size_t(std::uint8_t* Buffer, std::size_t Count)>;

@@ -78,11 +78,6 @@ static_assert(sizeof(TSprFileRecord) == 52);
 void UnscrambleTable(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
                      std::uint32_t KeyConst);
 
-// The plain byte-by-byte form, kept as the reference the fast form is
-// checked against.
-void UnscrambleTableReference(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
-                              std::uint32_t KeyConst);
-
 // The chain's state before a table's first byte.
 std::uint32_t UnscrambleStartState(std::uint8_t KeyByte);
 

@@ -64,18 +64,6 @@ std::uint32_t UnscrambleStartState(std::uint8_t KeyByte) {
     return std::uint32_t(KeyByte) << 8 | std::uint32_t(KeyByte ^ 0xFF);
 }
 
-void UnscrambleTableReference(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
-                              std::uint32_t KeyConst) {
-    const std::uint32_t modulus = std::uint32_t(KeyByte) * KeyConst;
-    std::uint32_t s = UnscrambleStartState(KeyByte);
-    for (std::size_t i = 0; i < Size; ++i) {
-        s = s * s;
-        const std::uint32_t r = s % modulus;
-        Data[i] ^= std::uint8_t(r);
-        s = r + Data[i] + 1;
-    }
-}
-
 void UnscrambleTable(std::uint8_t* Data, std::size_t Size, std::uint8_t KeyByte,
                      std::uint32_t KeyConst) {
     TSprTable table{Data, Size, UnscrambleStartState(KeyByte)};

@@ -1,4 +1,5 @@
 // Opening and listing a large archive, and the table unscrambling on its own.
+#include "FormatReference.h"
 #include "MillionArchive.h"
 #include "SprReader.h"
 #include "TempDir.h"

@@ -46,14 +46,6 @@ void TMenuItem::SetEnabled(bool Value) {
     FAction->setEnabled(Value);
 }
 
-bool TMenuItem::Visible() const {
-    return FAction->isVisible();
-}
-
-void TMenuItem::SetVisible(bool Value) {
-    FAction->setVisible(Value);
-}
-
 void TMenuItem::Add(TMenuItem* Item) {
     if (Item->FParent != nullptr)
         Item->FParent->Remove(Item);

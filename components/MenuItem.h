@@ -31,8 +31,6 @@ class TMenuItem : public TComponent {
     void SetShortCut(const QKeySequence& Value);
     bool Enabled() const;
     void SetEnabled(bool Value);
-    bool Visible() const;
-    void SetVisible(bool Value);
     int Tag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
     const TNotifyEvent& OnClick() const { return FOnClick; }

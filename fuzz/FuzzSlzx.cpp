@@ -6,6 +6,7 @@
 // buffers, bytes 4-5 the seed of the read piece sizes, byte 6 the largest
 // read piece (as a power of two), byte 7 how many bytes the streaming decoder
 // is told of beyond those that its read function delivers; then the stream.
+#include "FormatReference.h"
 #include "Slzx.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // ReadEntry gives for the whole entry: whole, stored and damaged entries,
 // before and after a first pass, in random order, with a cache too small to
 // keep every restart point, and from several threads at once.
+#include "FormatReference.h"
 #include "Slzx.h"
 #include "SprBuilder.h"
 #include "SprEntryAccess.h"

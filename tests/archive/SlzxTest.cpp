@@ -1,5 +1,6 @@
 #include "Slzx.h"
 
+#include "FormatReference.h"
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
 

@@ -1,3 +1,4 @@
+#include "FormatReference.h"
 #include "SprBuilder.h"
 #include "SprFormat.h"
 

@@ -1,0 +1,102 @@
+// Testing runs: every chosen entry decoded and judged, large packed ones on
+// worker threads, the judgements told in entry order on the caller's thread.
+#include "SprReader.h"
+#include "SprRun.h"
+#include "SprRunPool.h"
+
+using namespace SprRunDetail;
+
+TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
+                                        const TSprTestOptions& Options) {
+    const TSprRunEvents& events = Options.Events;
+    TRunControl control(events);
+    TSprTestSummary summary;
+    summary.Total = int(Indices.size());
+    const auto test = [&](TRunJob& Job, bool Caller) {
+        try {
+            Job.Result = DecodeJob(Job, control, Caller, nullptr);
+        } catch (const ECutOff&) {
+            Job.CutOff = true;
+        } catch (...) {
+            Job.Error = std::current_exception();
+        }
+    };
+    std::deque<std::unique_ptr<TRunJob>> pending;
+    TRunPool pool(HelperThreads(Options.Workers), [&](TRunJob& Job) { test(Job, false); });
+    const TRunControl::TLeaving leaving{control, pool};
+    const auto tellFinished = [&] {
+        while (!pending.empty()) {
+            TRunJob& job = *pending.front();
+            {
+                const std::lock_guard lock(pool.Mutex());
+                if (!job.Done)
+                    return;
+            }
+            if (job.Error) {
+                ++summary.Failed;
+                try {
+                    std::rethrow_exception(job.Error);
+                } catch (const std::runtime_error& error) {
+                    if (events.OnError)
+                        events.OnError(job.Index, error);
+                }
+            } else if (!job.CutOff) {
+                ++summary.Tested;
+                summary.Bytes += job.Result.Produced;
+                const TSprEntryCheck& damage =
+                    job.Result.Damage.Damaged() ? job.Result.Damage : job.PathDamage;
+                if (damage.Damaged()) {
+                    ++summary.Damaged;
+                    if (events.OnDamage)
+                        events.OnDamage(job.Index, damage);
+                }
+            }
+            pending.pop_front();
+        }
+    };
+    const auto waitFor = [&](bool All) { control.WaitFor(pool, pending, All, tellFinished); };
+
+    for (const int i : Indices) {
+        tellFinished();
+        control.Tick();
+        if (control.Cancel)
+            break;
+        if (events.OnProgress && events.OnProgress(this, i, DisplayPath(i))) {
+            control.Cancel = true;
+            break;
+        }
+        auto job = std::make_unique<TRunJob>();
+        job->Index = i;
+        TRunJob& j = *job;
+        pending.push_back(std::move(job));
+        j.Done = true;
+        try {
+            // What is wrong without unpacking needs no unpacking.
+            j.PathDamage = CheckPath(i);
+            if (j.PathDamage.Damage == TSprDamage::RecordMissing ||
+                j.PathDamage.Damage == TSprDamage::PathTooLong)
+                continue;
+            j.Method = GetMethod(i);
+            if (TSprEntryCheck data = JudgeData(i, j.Method); data.Damaged()) {
+                j.PathDamage = std::move(data);
+                continue;
+            }
+        } catch (const std::runtime_error&) {
+            j.Error = std::current_exception();
+            continue;
+        }
+        if (pool.Idle() || j.Method.Kind != TSprMethodKind::Slzx ||
+            Record(i).PackedSize() < HandOffSize) {
+            test(j, true);
+            continue;
+        }
+        // Not done from here on, so that waiting for room does not take it
+        // for a finished entry.
+        j.Done = false;
+        waitFor(false);
+        pool.Give(&j);
+    }
+    waitFor(true);
+    summary.Cancelled = control.Cancel;
+    return summary;
+}
