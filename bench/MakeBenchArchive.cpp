@@ -2,6 +2,8 @@
 //   tree OUT.spr FOLDER ENTRIES DIRS  small stored entries in DIRS folders, and
 //                                     the same files below FOLDER (for tar)
 //   big OUT.spr MIB                   one packed entry of MIB mebibytes
+//   packed OUT.spr ENTRIES KIB        ENTRIES packed entries of KIB kibibytes
+//                                     each, in 20 folders
 //   deep OUT.spr LEVELS FILES         LEVELS nested folders that all use one
 //                                     name of 65,535 bytes, FILES files below
 //   chain OUT.spr LEVELS FILES        LEVELS nested folders of one short name
@@ -10,6 +12,10 @@
 //   sparse OUT.spr MIB                a header alone in a sparse file of MIB
 //                                     mebibytes, with the largest counts that
 //                                     fit the file
+//   longname OUT.spr                  a file whose name is 204 umlauts (408
+//                                     bytes in UTF-8), then 20 plain files
+//   counted OUT.spr                   a file table declared 4 records long
+//                                     where the file holds 2, as a cut download
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
 
@@ -53,6 +59,45 @@ int MakeTree(const std::string& Out, const std::filesystem::path& Folder, int En
 int MakeBig(const std::string& Out, std::size_t MiB) {
     TSprBuilder b;
     b.AddPackedFile(b.AddDir("gross"), "eintrag", ".txt", Content(MiB << 20, 1));
+    b.Write(Out);
+    return 0;
+}
+
+int MakePacked(const std::string& Out, int Entries, std::size_t KiB) {
+    TSprBuilder b;
+    std::vector<std::uint32_t> dirs;
+    for (int d = 0; d < 20; ++d)
+        dirs.push_back(b.AddDir("ordner" + std::to_string(d)));
+    for (int i = 0; i < Entries; ++i)
+        b.AddPackedFile(dirs[std::size_t(i % 20)], "datei" + std::to_string(i), ".txt",
+                        Content(KiB << 10, unsigned(i)));
+    b.Write(Out);
+    return 0;
+}
+
+// The name passes a check that counts the archive's bytes (204) but not one
+// that counts what the disk stores; the files after it show that the run
+// goes on.
+int MakeLongName(const std::string& Out) {
+    TSprBuilder b;
+    const std::uint32_t dir = b.AddDir("lang");
+    b.AddFile(dir, std::string(204, '\xE4'), "", "umlaute");
+    for (int i = 0; i < 20; ++i)
+        b.AddFile(dir, "danach" + std::to_string(i), ".txt", "kurz");
+    b.Write(Out);
+    return 0;
+}
+
+int MakeCounted(const std::string& Out) {
+    using P = TSprBuilder::TPiece;
+    TSprBuilder b;
+    // Small enough that the declared table is larger than the whole file.
+    const std::uint32_t dir = b.AddDir("t");
+    b.AddFile(dir, "a", "", "1");
+    b.AddFile(dir, "b", "", "2");
+    b.SetOrder({P::Data, P::Pool, P::Dirs, P::Files});
+    b.SetHeaderWord(SprLayoutD.FileCount, 4);
+    b.SetHeaderWord(SprLayoutD.FileTableSize, 4 * sizeof(TSprFileRecord));
     b.Write(Out);
     return 0;
 }
@@ -110,6 +155,12 @@ int main(int argc, char** argv) {
         return MakeTree(args[1], args[2], std::stoi(args[3]), std::stoi(args[4]));
     if (args.size() == 3 && args[0] == "big")
         return MakeBig(args[1], std::stoul(args[2]));
+    if (args.size() == 4 && args[0] == "packed")
+        return MakePacked(args[1], std::stoi(args[2]), std::stoul(args[3]));
+    if (args.size() == 2 && args[0] == "longname")
+        return MakeLongName(args[1]);
+    if (args.size() == 2 && args[0] == "counted")
+        return MakeCounted(args[1]);
     if (args.size() == 4 && args[0] == "deep") {
         DeepNamedTree(std::stoi(args[2]), std::stoi(args[3])).Write(args[1]);
         return 0;
@@ -122,9 +173,12 @@ int main(int argc, char** argv) {
         return MakeSparse(args[1], std::stoull(args[2]));
     std::fprintf(stderr, "Aufruf: kelvatar-bench-archive tree OUT.spr ORDNER EINTRAEGE ORDNERZAHL\n"
                          "        kelvatar-bench-archive big OUT.spr MIB\n"
+                         "        kelvatar-bench-archive packed OUT.spr EINTRAEGE KIB\n"
                          "        kelvatar-bench-archive deep OUT.spr EBENEN DATEIEN\n"
                          "        kelvatar-bench-archive chain OUT.spr EBENEN DATEIEN\n"
                          "        kelvatar-bench-archive nested OUT.spr EBENEN\n"
-                         "        kelvatar-bench-archive sparse OUT.spr MIB\n");
+                         "        kelvatar-bench-archive sparse OUT.spr MIB\n"
+                         "        kelvatar-bench-archive longname OUT.spr\n"
+                         "        kelvatar-bench-archive counted OUT.spr\n");
     return 2;
 }
