@@ -5,6 +5,7 @@
 #include "SprBuilder.h"
 #include "SprReader.h"
 #include "TempDir.h"
+#include "TestContent.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,15 +15,6 @@
 namespace {
 
 using P = TSprBuilder::TPiece;
-
-// Bytes that pack poorly, so that their packed stream is large.
-std::string Noise(std::size_t Size, unsigned Seed) {
-    std::mt19937 rng(Seed);
-    std::string bytes(Size, '\0');
-    for (char& c : bytes)
-        c = char(rng() % 7 ? rng() : 'a');
-    return bytes;
-}
 
 // Text that packs well: many megabytes from a small stream.
 std::string Words(std::size_t Size, unsigned Seed) {

@@ -3,21 +3,13 @@
 #include "SprBuilder.h"
 #include "SprReader.h"
 #include "TempDir.h"
+#include "TestContent.h"
 
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
 
 namespace {
-
-// Bytes that pack poorly, so that their packed stream goes to a worker.
-std::string Noise(std::size_t Size, unsigned Seed) {
-    std::mt19937 rng(Seed);
-    std::string bytes(Size, '\0');
-    for (char& c : bytes)
-        c = char(rng() % 7 ? rng() : 'a');
-    return bytes;
-}
 
 // Large packed entries, small stored ones, and damage between them.
 TSprBuilder Mixed() {

@@ -1,6 +1,5 @@
 #include "PropertyValues.h"
 
-#include "EntryNames.h"
 #include "SizeTexts.h"
 #include "SprReader.h"
 
