@@ -77,6 +77,9 @@ fi
 
 # The Debian source leaves out the Wintab headers, so no tablet input.
 # Windows draws text through DirectWrite; FreeType and Direct2D are not needed.
+# Without Direct2D, Qt 6.4's Gui leaves out the DirectWrite 3 font database that
+# the Windows plugin still refers to (qwindows.dll fails to link), so the plugin
+# takes the DirectWrite font database of before.
 options=(
     -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_INSTALL_PREFIX="$qt"
@@ -87,6 +90,7 @@ options=(
     -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
     -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF -DFEATURE_freetype=OFF -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
     -DFEATURE_androiddeployqt=OFF
@@ -94,10 +98,12 @@ options=(
 if command -v ccache >/dev/null; then
     options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-if [[ ! -f $work/build/build.ninja ]]; then
+# Configured anew, in place, when the options changed since the last time.
+if [[ ! -f $work/build/build.ninja || $(cat "$work/kelvatar-qt-options" 2>/dev/null) != "${options[*]}" ]]; then
     cmake -S "$source" -B "$work/build" -G Ninja --toolchain "$tree/cmake/mingw-w64-x86_64.cmake" \
         "${options[@]}" >"$work/configure.log" ||
         { tail -n 40 "$work/configure.log" >&2; echo "Qt ließ sich nicht einrichten: $work/configure.log" >&2; exit 1; }
+    echo "${options[*]}" >"$work/kelvatar-qt-options"
 fi
 nice -n 19 cmake --build "$work/build" -j"${KELVATAR_QT_JOBS:-2}"
 cmake --install "$work/build" >/dev/null
