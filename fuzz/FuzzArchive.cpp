@@ -112,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     try {
         reader.OpenArchive(TDiskName(ArchiveFile));
     } catch (const EArchiveError&) {
-        return 0; // refused: a table larger than the file, a key byte of 0
+        return 0; // refused: a key byte of 0, a header cut short
+    } catch (const ENotAnArchive&) {
+        return 0; // no archive signature at all
     }
     ReadEveryEntry(reader);
     return 0;
