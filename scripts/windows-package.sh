@@ -47,13 +47,14 @@ x86_64-w64-mingw32-strip "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
 
 # Every DLL the programs and plugins import is in the folder or one of the
-# system DLLs that Wine, too, has.
+# system DLLs that Wine, too, has. api-ms-win-* names are API sets, which the
+# system's loader maps to its own DLLs rather than files of those names.
 wine_dlls=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wine/x86_64-windows
 missing=$(
     for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
         x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\tDLL Name: //p'
     done | sort -u | while read -r dll; do
-        [[ -e $folder/$dll ]] || [[ -n $(find "$wine_dlls" \
+        [[ -e $folder/$dll || ${dll,,} == api-ms-win-* ]] || [[ -n $(find "$wine_dlls" \
             -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null) ]] || echo "$dll"
     done
 )
