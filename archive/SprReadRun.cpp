@@ -22,7 +22,7 @@ void TSprReader::ReadEntries(const std::vector<int>& Indices, const TSprReadOpti
     const TSprReadEvents& events = Options.Events;
     const TSprRunEvents none;
     TRunControl control(none);
-    const unsigned helpers = HelperThreads(Options.Workers);
+    const unsigned helpers = ReadingThreads(Options.Workers);
     std::deque<std::unique_ptr<TRunJob>> pending;
     // A worker keeps what it decoded until the caller takes it, waiting while
     // its entry holds as much as it may.

@@ -44,6 +44,10 @@ unsigned SprRunWorkers(unsigned Asked) {
 }
 
 unsigned SprRunDetail::HelperThreads(unsigned Asked) {
+    return SprRunWorkers(Asked) - 1;
+}
+
+unsigned SprRunDetail::ReadingThreads(unsigned Asked) {
     const unsigned workers = SprRunWorkers(Asked);
     return workers > 1 ? workers : 0;
 }
@@ -98,7 +102,12 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
     };
     // Tells the results of the finished entries at the front, in order.
     std::deque<std::unique_ptr<TRunJob>> pending;
-    TRunPool pool(HelperThreads(Options.Workers), [&](TRunJob& Job) { write(Job, false); });
+    // Each job in the queue holds its file open: the queue stays within what
+    // the folder handles leave of the process's limit.
+    const unsigned helpers = HelperThreads(Options.Workers);
+    TRunPool pool(
+        helpers, [&](TRunJob& Job) { write(Job, false); },
+        std::min<std::size_t>(4 * std::size_t(helpers), OpenFolderLimit()));
     const TRunControl::TLeaving leaving{control, pool};
     std::exception_ptr ending;
     const auto tellFinished = [&] {
@@ -153,11 +162,12 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             pending.pop_front();
         }
     };
-    const auto waitFor = [&](bool All) { control.WaitFor(pool, pending, All, tellFinished); };
+    const auto waitFor = [&](std::size_t Most) {
+        control.WaitFor(pool, pending, Most, tellFinished);
+    };
 
     for (const int i : Indices) {
-        tellFinished();
-        control.Tick();
+        waitFor(MostPending - 1);
         if (control.Cancel || ending)
             break;
         // A path too long, or one of a record that names nothing real, is
@@ -221,19 +231,17 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             j.Error = std::current_exception();
             continue;
         }
-        const TSprFileRecord& record = Record(i);
-        if (pool.Idle() || j.Method.Kind != TSprMethodKind::Slzx ||
-            record.PackedSize() < HandOffSize) {
+        // The caller decodes what is small, and whatever comes while the
+        // workers have enough queued, rather than wait for them.
+        if (j.Method.Kind != TSprMethodKind::Slzx || Record(i).PackedSize() < HandOffSize ||
+            pool.Idle() || pool.Full()) {
             write(j, true);
             continue;
         }
-        // Not done from here on, so that waiting for room does not take it
-        // for a finished entry.
         j.Done = false;
-        waitFor(false);
         pool.Give(&j);
     }
-    waitFor(true);
+    waitFor(0);
 
     if (Options.EmptyFolders && !control.Cancel && !ending)
         for (const std::uint32_t dir : EmptyFolders())

@@ -6,9 +6,11 @@
 #include "SprReader.h"
 #include "SprRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -29,9 +31,15 @@ struct ECutOff {};
 
 using TClock = std::chrono::steady_clock;
 
-// Threads beside the caller's: none for a run on one thread.
-// Threads beside the caller's: none for a run on one thread.
+// Threads beside the caller's in a run whose caller decodes as well: one
+// fewer than the run's workers.
 unsigned HelperThreads(unsigned Asked);
+// Threads beside the caller's in a run whose caller only hands on what the
+// workers decode: as many as the run's workers, none for a run on one.
+unsigned ReadingThreads(unsigned Asked);
+
+// A run's caller tells entries at most this far behind the one it starts.
+constexpr std::size_t MostPending = 1024;
 
 } // namespace SprRunDetail
 
@@ -62,9 +70,17 @@ struct TSprReader::TRunJob {
 // The worker threads of one run and the caller's side of their work: jobs go
 // out in entry order, come back in any order, and the caller waits for them
 // with its ticks going on.
+//
+// Waking a thread costs more than many a small job, so nobody is woken for
+// nothing: a few jobs per worker are queued, so that workers find the next
+// one without waiting, and a caller sleeps only until the one job it waits
+// for is done.
 class TSprReader::TRunPool {
   public:
-    TRunPool(unsigned Workers, std::function<void(TRunJob&)> Work) : FWork(std::move(Work)) {
+    // Depth 0: four jobs per worker.
+    TRunPool(unsigned Workers, std::function<void(TRunJob&)> Work, std::size_t Depth = 0)
+        : FWork(std::move(Work)),
+          FDepth(Depth > 0 ? std::max<std::size_t>(Depth, Workers) : 4 * std::size_t(Workers)) {
         for (unsigned i = 0; i < Workers; ++i)
             FThreads.emplace_back([this](std::stop_token Stop) { Serve(Stop); });
     }
@@ -76,69 +92,77 @@ class TSprReader::TRunPool {
             for (std::jthread& thread : FThreads)
                 thread.request_stop();
         }
-        FChanged.notify_all();
+        FWorkReady.notify_all();
     }
 
     bool Idle() const { return FThreads.empty(); }
-    // Room for another job: one per worker.
+    // No room for another job.
     bool Full() {
         const std::lock_guard lock(FMutex);
-        return FullLocked();
+        return FBusy >= FDepth;
     }
     void Give(TRunJob* Job) {
+        bool wake;
         {
             const std::lock_guard lock(FMutex);
             FQueue.push_back(Job);
             ++FBusy;
+            wake = FSleeping > 0;
         }
-        FChanged.notify_all();
+        if (wake)
+            FWorkReady.notify_one();
     }
-    // Waits until a tick is due, or All ? the front job is done : there is
-    // room for another.
-    void Wait(TClock::time_point Until, bool All,
-              const std::deque<std::unique_ptr<TRunJob>>& Pending) {
+    // Waits until a tick is due or Job is done.
+    void Wait(TClock::time_point Until, const TRunJob& Job) {
         std::unique_lock lock(FMutex);
-        FChanged.wait_until(lock, Until, [&] {
-            return All ? Pending.empty() || Pending.front()->Done : !FullLocked();
-        });
+        if (Job.Done)
+            return;
+        FAwaited = &Job;
+        FChanged.wait_until(lock, Until, [&] { return Job.Done; });
+        FAwaited = nullptr;
     }
     // Waits, the pool's mutex held by Lock, until Ready holds.
     template <class TReady> void Wait(std::unique_lock<std::mutex>& Lock, TReady Ready) {
+        ++FOthersWaiting;
         FChanged.wait(Lock, Ready);
+        --FOthersWaiting;
     }
     // Wakes whoever waits on a job's state after it changed.
     void Notify() { FChanged.notify_all(); }
     std::mutex& Mutex() { return FMutex; }
 
   private:
-    bool FullLocked() const { return FBusy >= FThreads.size(); }
-
     void Serve(std::stop_token Stop) {
+        std::unique_lock lock(FMutex);
         while (true) {
-            TRunJob* job;
-            {
-                std::unique_lock lock(FMutex);
-                FChanged.wait(lock, [&] { return Stop.stop_requested() || !FQueue.empty(); });
-                if (FQueue.empty())
-                    return;
-                job = FQueue.front();
-                FQueue.pop_front();
-            }
+            ++FSleeping;
+            FWorkReady.wait(lock, [&] { return Stop.stop_requested() || !FQueue.empty(); });
+            --FSleeping;
+            if (FQueue.empty())
+                return;
+            TRunJob* job = FQueue.front();
+            FQueue.pop_front();
+            lock.unlock();
             FWork(*job);
-            {
-                const std::lock_guard lock(FMutex);
-                job->Done = true;
-                --FBusy;
-            }
-            FChanged.notify_all();
+            lock.lock();
+            job->Done = true;
+            --FBusy;
+            if (job == FAwaited || FOthersWaiting > 0)
+                FChanged.notify_all();
         }
     }
 
     std::function<void(TRunJob&)> FWork;
+    const std::size_t FDepth;
     std::mutex FMutex;
+    std::condition_variable_any FWorkReady;
     std::condition_variable_any FChanged;
     std::deque<TRunJob*> FQueue;
     std::size_t FBusy = 0;
+    std::size_t FSleeping = 0;
+    // The job the caller sleeps for, and how many others wait for any change.
+    const TRunJob* FAwaited = nullptr;
+    std::size_t FOthersWaiting = 0;
     std::vector<std::jthread> FThreads;
 };
 
@@ -166,17 +190,16 @@ struct TSprReader::TRunControl {
         }
     };
 
-    // Tells what is finished and ticks, until the pool has room for another
-    // job or, with All, until every job is told.
+    // Tells what is finished and ticks until at most Most jobs are untold.
     template <class TTell>
-    void WaitFor(TRunPool& Pool, const std::deque<std::unique_ptr<TRunJob>>& Pending, bool All,
-                 TTell TellFinished) {
+    void WaitFor(TRunPool& Pool, const std::deque<std::unique_ptr<TRunJob>>& Pending,
+                 std::size_t Most, TTell TellFinished) {
         while (true) {
             TellFinished();
             Tick();
-            if (All ? Pending.empty() : !Pool.Full())
+            if (Pending.size() <= Most)
                 return;
-            Pool.Wait(NextTick, All, Pending);
+            Pool.Wait(NextTick, *Pending.front());
         }
     }
 

@@ -54,11 +54,12 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
             pending.pop_front();
         }
     };
-    const auto waitFor = [&](bool All) { control.WaitFor(pool, pending, All, tellFinished); };
+    const auto waitFor = [&](std::size_t Most) {
+        control.WaitFor(pool, pending, Most, tellFinished);
+    };
 
     for (const int i : Indices) {
-        tellFinished();
-        control.Tick();
+        waitFor(MostPending - 1);
         if (control.Cancel)
             break;
         if (events.OnProgress && events.OnProgress(this, i, DisplayPath(i))) {
@@ -85,18 +86,17 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
             j.Error = std::current_exception();
             continue;
         }
-        if (pool.Idle() || j.Method.Kind != TSprMethodKind::Slzx ||
-            Record(i).PackedSize() < HandOffSize) {
+        // The caller decodes what is small, and whatever comes while the
+        // workers have enough queued, rather than wait for them.
+        if (j.Method.Kind != TSprMethodKind::Slzx || Record(i).PackedSize() < HandOffSize ||
+            pool.Idle() || pool.Full()) {
             test(j, true);
             continue;
         }
-        // Not done from here on, so that waiting for room does not take it
-        // for a finished entry.
         j.Done = false;
-        waitFor(false);
         pool.Give(&j);
     }
-    waitFor(true);
+    waitFor(0);
     summary.Cancelled = control.Cancel;
     return summary;
 }
