@@ -150,11 +150,13 @@ int EnterOne(int Folder, const char* Name, TCreateRefusal& Refusal) {
 // Paths are taken as their text here: a deep path split into its components
 // costs an allocation each, on every file.
 TCreateRefusal CheckNames(std::string_view Relative) {
-    for (std::size_t from = 0; from <= Relative.size();) {
-        const std::size_t end = std::min(Relative.find('/', from), Relative.size());
-        if (end - from > NAME_MAX)
+    // From each name's start to the last separator within the longest name
+    // from there: a few steps however many short names a deep path has.
+    for (std::size_t from = 0; Relative.size() - from > NAME_MAX;) {
+        const std::size_t slash = Relative.rfind('/', from + NAME_MAX);
+        if (slash == std::string_view::npos || slash < from)
             return TCreateRefusal::NameTooLong;
-        from = end + 1;
+        from = slash + 1;
     }
     return TCreateRefusal::None;
 }

@@ -78,42 +78,6 @@ TSprEntry TSprReader::Entry(int Index) {
     return entry;
 }
 
-TSprLanding TSprReader::Landing(int Index, const TArchivePath& StripPrefix) const {
-    switch (CheckPath(Index).Damage) {
-    case TSprDamage::RecordMissing:
-        return {{}, TSprSkipReason::RecordMissing};
-    case TSprDamage::PathTooLong:
-        return {{}, TSprSkipReason::PathTooLong};
-    default:
-        break;
-    }
-    const TArchivePath path = GetFilePath(Index);
-    std::string_view rest = path.Bytes();
-    if (rest.starts_with(StripPrefix.Bytes()))
-        rest.remove_prefix(StripPrefix.Bytes().size());
-    std::optional<TDiskName> relative = EntryPathToDisk(TArchivePath(rest));
-    if (!relative)
-        return {{}, TSprSkipReason::NoFileInFolder};
-    return {std::move(*relative), std::nullopt};
-}
-
-TSprLanding TSprReader::FolderLanding(std::uint32_t Dir, const TArchivePath& StripPrefix) const {
-    const std::uint32_t figure = FFolders[Dir].PathLength;
-    if (figure > SprMaxPathLength)
-        return {{}, TSprSkipReason::PathTooLong};
-    const TArchivePath path = GetDirPath(Dir);
-    std::string_view rest = path.Bytes();
-    if (!rest.starts_with(StripPrefix.Bytes()))
-        return {{}, TSprSkipReason::NoFileInFolder};
-    rest.remove_prefix(StripPrefix.Bytes().size());
-    if (!rest.empty())
-        rest.remove_suffix(1); // its trailing backslash
-    std::optional<TDiskName> relative = EntryPathToDisk(TArchivePath(rest));
-    if (!relative)
-        return {{}, TSprSkipReason::NoFileInFolder};
-    return {std::move(*relative), std::nullopt};
-}
-
 std::vector<std::uint32_t> TSprReader::EmptyFolders() const {
     std::vector<bool> used(DirCount(), false);
     for (std::uint32_t dir = 0; dir < DirCount(); ++dir)

@@ -106,12 +106,8 @@ class TSprReader {
     // The bytes the entry takes in the archive: the packed stream, or the
     // content of a stored entry.
     std::uint32_t GetPackedSize(int Index) const;
-    // Where the entry lands below a destination folder, with StripPrefix
-    // taken off the front of its path, or why it is skipped.
-    TSprLanding Landing(int Index, const TArchivePath& StripPrefix = {}) const;
-    // The same for a folder record; skipped as well when its path does not
-    // start with StripPrefix.
-    TSprLanding FolderLanding(std::uint32_t Dir, const TArchivePath& StripPrefix = {}) const;
+    // Where entries land below a destination folder (SprLandings.h).
+    class TLandings;
     // The folder records that hold no entry and no folder.
     std::vector<std::uint32_t> EmptyFolders() const;
 
@@ -204,6 +200,10 @@ class TSprReader {
     void IndexLongNames();
     std::uint64_t FilePathLength(int Index) const;
     bool FilePartTooLong(int Index) const;
+    // The length of the folder's path, and whether it or one of its parts is
+    // too long to be used.
+    std::uint32_t DirPathLength(std::uint32_t Dir) const;
+    bool DirPathTooLong(std::uint32_t Dir) const;
     TSprEntryCheck CheckPath(int Index) const;
     // What the record's data fields say is wrong, for an entry of Method.
     TSprEntryCheck JudgeData(int Index, const TSprMethod& Method) const;

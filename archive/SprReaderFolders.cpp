@@ -259,6 +259,14 @@ std::uint64_t TSprReader::FilePathLength(int Index) const {
            EntryName(Index).size() + EntrySuffix(Index).size();
 }
 
+std::uint32_t TSprReader::DirPathLength(std::uint32_t Dir) const {
+    return FFolders[Dir].PathLength & LengthMask;
+}
+
+bool TSprReader::DirPathTooLong(std::uint32_t Dir) const {
+    return FFolders[Dir].PathLength > SprMaxPathLength;
+}
+
 bool TSprReader::FilePartTooLong(int Index) const {
     const std::uint32_t dir = EntryDir(Index);
     if (dir != SprNoParent && (FFolders[dir].PathLength & PartTooLong))

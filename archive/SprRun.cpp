@@ -4,6 +4,7 @@
 #include "SprRun.h"
 
 #include "DestinationFolder.h"
+#include "SprLandings.h"
 #include "SprReader.h"
 #include "SprRunPool.h"
 
@@ -83,6 +84,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
     const TSprRunEvents& events = Options.Events;
     TDestinationFolder folder(DestDir.Utf8(), FArchiveIdentity);
     TExisting existing = ExistingOf(Options.Existing);
+    TLandings landings(*this, Options.StripPrefix);
     TRunControl control(events);
     TSprExtractSummary summary;
     summary.Total = int(Indices.size());
@@ -172,7 +174,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
             break;
         // A path too long, or one of a record that names nothing real, is
         // never composed whole: the run gets its shortened form.
-        if (events.OnProgress && events.OnProgress(this, i, DisplayPath(i))) {
+        if (events.OnProgress && events.OnProgress(this, i, landings.Shown(i))) {
             control.Cancel = true;
             break;
         }
@@ -180,7 +182,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
         job->Index = i;
         TRunJob& j = *job;
         pending.push_back(std::move(job));
-        const TSprLanding landing = Landing(i, Options.StripPrefix);
+        const TSprLanding landing = landings.Of(i);
         j.Done = true; // until handed to a worker
         if (landing.Skip) {
             j.Skip = landing.Skip;
@@ -245,7 +247,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
 
     if (Options.EmptyFolders && !control.Cancel && !ending)
         for (const std::uint32_t dir : EmptyFolders())
-            if (const TSprLanding landing = FolderLanding(dir, Options.StripPrefix); !landing.Skip)
+            if (const TSprLanding landing = landings.OfFolder(dir); !landing.Skip)
                 folder.MakeFolder(landing.Relative);
     summary.Cancelled = control.Cancel && !ending;
     if (ending)

@@ -1,5 +1,6 @@
 // Testing runs: every chosen entry decoded and judged, large packed ones on
 // worker threads, the judgements told in entry order on the caller's thread.
+#include "SprLandings.h"
 #include "SprReader.h"
 #include "SprRun.h"
 #include "SprRunPool.h"
@@ -10,6 +11,7 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
                                         const TSprTestOptions& Options) {
     const TSprRunEvents& events = Options.Events;
     TRunControl control(events);
+    TLandings paths(*this);
     TSprTestSummary summary;
     summary.Total = int(Indices.size());
     const auto test = [&](TRunJob& Job, bool Caller) {
@@ -62,7 +64,7 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
         waitFor(MostPending - 1);
         if (control.Cancel)
             break;
-        if (events.OnProgress && events.OnProgress(this, i, DisplayPath(i))) {
+        if (events.OnProgress && events.OnProgress(this, i, paths.Shown(i))) {
             control.Cancel = true;
             break;
         }

@@ -6,6 +6,7 @@
 #include "Help.h"
 #include "Output.h"
 #include "Report.h"
+#include "SprLandings.h"
 #include "SprReader.h"
 
 #include <algorithm>
@@ -68,8 +69,9 @@ int RunConvert(const TArgs& Arguments) {
     std::vector<TSprLanding> landings;
     std::vector<int> read;
     landings.reserve(entries.size());
+    TSprReader::TLandings landed(reader);
     for (const int i : entries) {
-        landings.push_back(reader.Landing(i));
+        landings.push_back(landed.Of(i));
         if (!landings.back().Skip)
             read.push_back(i);
     }

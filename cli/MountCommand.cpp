@@ -8,6 +8,7 @@
 #include "Output.h"
 #include "Report.h"
 #include "SprEntryAccess.h"
+#include "SprLandings.h"
 #include "SprReader.h"
 
 #include <cerrno>
@@ -236,8 +237,9 @@ int RunMount(const TArgs& Arguments) {
     mount->Foreground = args.Has(ForegroundOption);
     OpenReported(mount->Reader, ArchiveOperand(args), report);
     TSprReader& reader = mount->Reader;
+    TSprReader::TLandings landed(reader);
     for (int i = 0; i < reader.FileCount(); ++i) {
-        const TSprLanding landing = reader.Landing(i);
+        const TSprLanding landing = landed.Of(i);
         std::optional<TSprSkipReason> skip = landing.Skip;
         if (!skip && !mount->Tree.AddFile(i, landing.Relative, reader.GetFileSize(i)))
             skip = TSprSkipReason::NotAFolder;

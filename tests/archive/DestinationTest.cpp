@@ -271,3 +271,37 @@ TEST(DestinationFolder, KeepsExistingFilesOrTellsOfThemWhenAsked) {
     out.Close();
     EXPECT_EQ(ReadFileBytes(dir.File("alt")), "");
 }
+
+// The disk's limit of 255 bytes per name holds for every name of a path,
+// wherever it stands among short ones.
+TEST(DestinationFolder, NamesUpToTheDisksLimitAreMadeLongerOnesRefused) {
+    const std::string fits(255, 'n'), over(256, 'n');
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "k/";
+    const struct {
+        const char* Name;
+        std::string Relative;
+        bool Made;
+    } rows[] = {
+        {"alone at the limit", fits, true},
+        {"alone past it", over, false},
+        {"last below short ones", deep + fits, true},
+        {"last past it below short ones", deep + over, false},
+        {"first at the limit", fits + "/x", true},
+        {"first past it", over + "/x", false},
+        {"between short ones past it", "a/" + over + "/" + deep + "x", false},
+        {"two at the limit in a row", fits + "/" + fits + "/" + fits, true},
+        {"one short of the end past it", "a/" + fits + "/" + over + "/b", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        TDestinationFolder folder(dir.File("ziel"), {});
+        TFileStream out;
+        const TCreateRefusal refusal =
+            folder.MakeFile(TDiskName(row.Relative), TExisting::Replace, out);
+        EXPECT_EQ(refusal, row.Made ? TCreateRefusal::None : TCreateRefusal::NameTooLong);
+        EXPECT_EQ(out.IsOpen(), row.Made);
+    }
+}

@@ -1,10 +1,12 @@
 // The entry as the reader shows it to the window and the command line, and
 // where an entry lands below a folder.
 #include "SprBuilder.h"
+#include "SprLandings.h"
 #include "SprReader.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 
@@ -154,7 +156,7 @@ TEST_P(EntryView, TellsNamesMethodAndLanding) {
     ASSERT_EQ(methods.size(), 1u);
     EXPECT_EQ(MethodName(methods[0]), c.MethodShown);
 
-    const TSprLanding landing = reader.Landing(last);
+    const TSprLanding landing = TSprReader::TLandings(reader).Of(last);
     EXPECT_EQ(landing.Relative.Utf8(), c.Landing);
     EXPECT_EQ(landing.Skip.has_value(), c.Landing.empty());
 }
@@ -177,7 +179,7 @@ TEST(EntryView, MissingRecordsNameNothingAndLandNowhere) {
         EXPECT_TRUE(e.Missing());
         EXPECT_EQ(e.Text, "");
         EXPECT_EQ(e.Size, 0u);
-        EXPECT_EQ(reader.Landing(i).Skip, TSprSkipReason::RecordMissing);
+        EXPECT_EQ(TSprReader::TLandings(reader).Of(i).Skip, TSprSkipReason::RecordMissing);
     }
 }
 
@@ -224,6 +226,81 @@ TEST(EntryView, LandingTakesThePrefixOff) {
     builder.Write(dir.File("a.spr"));
     TSprReader reader;
     reader.OpenArchive(TDiskName(dir.File("a.spr")));
-    EXPECT_EQ(reader.Landing(0, TArchivePath("gfx\\")).Relative.Utf8(), "menu/start.ppm");
-    EXPECT_EQ(reader.Landing(1, TArchivePath("gfx\\")).Relative.Utf8(), "gfxfremd/x");
+    TSprReader::TLandings landings(reader, TArchivePath("gfx\\"));
+    EXPECT_EQ(landings.Of(0).Relative.Utf8(), "menu/start.ppm");
+    EXPECT_EQ(landings.Of(1).Relative.Utf8(), "gfxfremd/x");
+}
+
+namespace {
+
+// Where an entry or a folder lands, worked out from its whole path: the rule
+// that the landings, made folder by folder, have to keep.
+std::string WholePathLanding(std::string Path, const std::string& Prefix, bool Folder) {
+    if (Path.starts_with(Prefix))
+        Path.erase(0, Prefix.size());
+    else if (Folder)
+        return "-";
+    if (Folder && !Path.empty())
+        Path.pop_back();
+    const std::optional<TDiskName> landing = EntryPathToDisk(TArchivePath(Path));
+    return landing ? landing->Utf8() : "-";
+}
+
+std::string Shown(const TSprLanding& Landing) {
+    return Landing.Skip ? "-" : Landing.Relative.Utf8();
+}
+
+} // namespace
+
+// Folder names that step up, vanish, split or end the path, each above and
+// below the others, with prefixes that end between folders and inside a name;
+// the entries are visited in order, backwards and in strides, so that kept
+// folders are found, missed and let go.
+TEST(EntryView, LandingsMadeFolderByFolderAreThoseOfTheWholePath) {
+    const std::vector<std::string> names = {
+        "a", "..", ".", "", "b\\c", "x/..", std::string("z\0q", 3), "b..", "...", "\xE4", "d\\"};
+    TSprBuilder builder;
+    std::vector<std::uint32_t> level = {SprNoParent};
+    for (int depth = 0; depth < 3; ++depth) {
+        std::vector<std::uint32_t> next;
+        for (const std::uint32_t parent : level)
+            for (const std::string& name : names)
+                if (depth == 0 || (name != "\xE4" && name != "d\\") || parent == level.back())
+                    next.push_back(builder.AddDir(name, parent));
+        for (const std::uint32_t dir : next) {
+            builder.AddFile(dir, "f", ".txt", "f");
+            builder.AddFile(dir, "..", "", "p");
+            builder.AddFile(dir, "g\\..\\..\\h", "", "h");
+        }
+        level = next;
+    }
+    TTempDir dir;
+    builder.Write(dir.File("a.spr"));
+    TSprReader reader;
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
+
+    std::vector<int> order(reader.FileCount());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> backwards(order.rbegin(), order.rend());
+    std::vector<int> strides;
+    for (int start = 0; start < 7; ++start)
+        for (int i = start; i < reader.FileCount(); i += 7)
+            strides.push_back(i);
+    for (const std::string prefix : {"", "a\\", "a\\b", "..\\", "b..\\b\\", "a\\b\\c\\a"}) {
+        SCOPED_TRACE("Präfix " + prefix);
+        for (const std::vector<int>* visit : {&order, &backwards, &strides}) {
+            TSprReader::TLandings landings(reader, TArchivePath(prefix));
+            for (const int i : *visit) {
+                ASSERT_EQ(Shown(landings.Of(i)),
+                          WholePathLanding(reader.GetFilePath(i).Bytes(), prefix, false))
+                    << "Eintrag " << reader.GetFilePath(i).Text();
+                ASSERT_EQ(landings.Shown(i), reader.DisplayPath(i));
+            }
+        }
+        TSprReader::TLandings landings(reader, TArchivePath(prefix));
+        for (std::uint32_t d = 0; d < reader.DirCount(); ++d)
+            ASSERT_EQ(Shown(landings.OfFolder(d)),
+                      WholePathLanding(reader.GetDirPath(d).Bytes(), prefix, true))
+                << "Ordner " << reader.GetDirPath(d).Text();
+    }
 }
