@@ -1,7 +1,6 @@
 // The entries of TSprReader as the program shows and judges them, and how
 // methods read.
 #include "Cp1252.h"
-#include "EntryPath.h"
 #include "SprReader.h"
 
 #include <algorithm>
