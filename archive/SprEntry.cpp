@@ -43,6 +43,10 @@ TSprEntryCheck PackedPastEndDamage() {
 }
 
 TSprEntry TSprReader::Entry(int Index) {
+    return Entry(Index, RecordMissing(Index) ? TSprMethod{} : GetMethod(Index));
+}
+
+TSprEntry TSprReader::Entry(int Index, const TSprMethod& Method) const {
     TSprEntry entry;
     entry.Index = Index;
     entry.Dir = EntryDir(Index);
@@ -55,7 +59,7 @@ TSprEntry TSprReader::Entry(int Index) {
         entry.Method.Kind = TSprMethodKind::Unknown;
         entry.Size = entry.PackedSize = entry.DataOffset = 0;
     } else {
-        entry.Method = GetMethod(Index);
+        entry.Method = Method;
         const TSprEntryCheck data = JudgeData(Index, entry.Method);
         if (data.Damaged() && entry.Check.Damage != TSprDamage::PathTooLong)
             entry.Check = data;

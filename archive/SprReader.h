@@ -82,6 +82,9 @@ class TSprReader {
     const std::vector<std::string>& ArchiveDamage() const { return FArchiveDamage; }
     // The entry as the program shows it (this reads its method signature).
     TSprEntry Entry(int Index);
+    // The same with its method already read, as GetMethods reads them for
+    // many entries.
+    TSprEntry Entry(int Index, const TSprMethod& Method) const;
     // Judges an entry without unpacking it (it reads the method signature).
     TSprEntryCheck CheckEntry(int Index);
     // Judges an entry by unpacking it in memory as well.

@@ -60,12 +60,27 @@ const char* DamageKind(TSprDamage Damage) {
     return "";
 }
 
+// Calls Each with the entries' views in their order, their methods read
+// many at a time in the order in which they lie in the archive.
+template <class TEach>
+void ForEachEntry(const TSprReader& Reader, const std::vector<int>& Entries, TEach Each) {
+    constexpr std::size_t Batch = 1 << 20;
+    for (std::size_t from = 0; from < Entries.size(); from += Batch) {
+        const std::vector<int> batch(Entries.begin() + std::ptrdiff_t(from),
+                                     Entries.begin() +
+                                         std::ptrdiff_t(std::min(from + Batch, Entries.size())));
+        const std::vector<TSprMethod> methods = Reader.GetMethods(batch);
+        for (std::size_t k = 0; k < batch.size(); ++k)
+            Each(Reader.Entry(batch[k], methods[k]));
+    }
+}
+
 // One object per line, so that the array is written as it goes.
 void ListJson(TSprReader& Reader, const std::vector<int>& Entries, TReport& Report) {
     WriteOut("[");
     const char* separator = "\n";
-    for (const int i : Entries) {
-        const TSprEntry e = Reader.Entry(i);
+    ForEachEntry(Reader, Entries, [&](const TSprEntry& e) {
+        const int i = e.Index;
         if (e.Check.Damaged())
             Report.Warning(EntryNamed(e) + ": " + e.Check.Reason);
         const bool stored = e.Method.Kind == TSprMethodKind::Stored;
@@ -85,7 +100,7 @@ void ListJson(TSprReader& Reader, const std::vector<int>& Entries, TReport& Repo
         WriteOut(separator);
         WriteOut("  " + entry.dump());
         separator = ",\n";
-    }
+    });
     WriteOut(Entries.empty() ? "]\n" : "\n]\n");
 }
 
@@ -93,8 +108,7 @@ void ListText(TSprReader& Reader, const std::vector<int>& Entries, bool Long, TR
     if (Long)
         PrintLine("     Größe    Gepackt Verhältnis  Methode      Pfad");
     std::uint64_t size = 0, packed = 0;
-    for (const int i : Entries) {
-        const TSprEntry e = Reader.Entry(i);
+    ForEachEntry(Reader, Entries, [&](const TSprEntry& e) {
         if (e.Check.Damaged())
             Report.Warning(EntryNamed(e) + ": " + e.Check.Reason);
         size += e.Size;
@@ -111,7 +125,7 @@ void ListText(TSprReader& Reader, const std::vector<int>& Entries, bool Long, TR
             std::snprintf(column, sizeof column, "%10u  ", e.Size);
             PrintLine(column + e.Text);
         }
-    }
+    });
     if (Long)
         PrintLine(LongLine(size, packed, "", FilesText(Entries.size())));
     else

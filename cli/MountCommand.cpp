@@ -50,9 +50,10 @@ struct TMount {
         std::lock_guard lock(LogLock);
         if (!Logged.insert(Index).second)
             return;
-        if (Foreground)
+        if (Foreground) {
             PrintMessage(text);
-        else
+            FlushMessages();
+        } else
             syslog(LOG_WARNING, "%s", text.c_str());
     }
 };
@@ -176,6 +177,8 @@ void Read(fuse_req_t Request, fuse_ino_t Inode, size_t Size, off_t Offset, fuse_
 // of what was reported so far. fuse_daemonize does the same, but always
 // ends with 0, and a mount that warned of skipped entries ends with 1 here.
 void Daemonize(const TReport& Report) {
+    // The parent ends without writing what it holds.
+    FlushMessages();
     int ready[2];
     if (::pipe(ready) != 0)
         throw std::runtime_error("der Hintergrundprozess lässt sich nicht starten");

@@ -1,12 +1,61 @@
 #include "Output.h"
 
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
 #endif
 
 namespace {
+
+// A hostile archive may bring millions of warnings: one write each would
+// take longer than all the rest. On a terminal, where a progress bar may
+// stand between them, every message goes out at once.
+class TMessages {
+  public:
+    ~TMessages() { Flush(); }
+    void Add(std::string_view Line) {
+        const std::lock_guard lock(FLock);
+        FHeld += Line;
+        const auto now = std::chrono::steady_clock::now();
+        if (!FHold || FHeld.size() >= HoldBytes || now - FWritten >= HoldTime) {
+            WriteHeld();
+            FWritten = now;
+        }
+    }
+    void Flush() {
+        const std::lock_guard lock(FLock);
+        WriteHeld();
+    }
+
+  private:
+    static constexpr std::size_t HoldBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds HoldTime{50};
+
+    void WriteHeld() {
+        if (FHeld.empty())
+            return;
+        std::fwrite(FHeld.data(), 1, FHeld.size(), stderr);
+        std::fflush(stderr);
+        FHeld.clear();
+    }
+
+    std::mutex FLock;
+    const bool FHold = isatty(fileno(stderr)) == 0;
+    std::string FHeld;
+    std::chrono::steady_clock::time_point FWritten;
+};
+
+TMessages& Messages() {
+    static TMessages messages;
+    return messages;
+}
 
 void AppendEscaped(std::string& Out, unsigned Value) {
     constexpr char Digits[] = "0123456789ABCDEF";
@@ -94,5 +143,9 @@ void PrintMessage(std::string_view Text) {
     std::string line = "kelvatar-cli: ";
     line += Printable(Text);
     line += '\n';
-    std::fputs(line.c_str(), stderr);
+    Messages().Add(line);
+}
+
+void FlushMessages() {
+    Messages().Flush();
 }

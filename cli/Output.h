@@ -29,5 +29,9 @@ void FinishOutput();
 // feeds into CR LF).
 void BinaryOutput();
 
-// One message on stderr: the program's name, then the text, escaped.
+// One message on stderr: the program's name, then the text, escaped. Going
+// to a file or a pipe, messages that come in quick succession are held
+// briefly and written together; the last are written at exit.
 void PrintMessage(std::string_view Text);
+// Writes the messages held now.
+void FlushMessages();

@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -325,4 +326,35 @@ TEST(HostilePaths, DeepTreeIsListedShortenedAndNotExtracted) {
     EXPECT_EQ(std::count(extract.Err.begin(), extract.Err.end(), '\n'), 100);
     EXPECT_NE(extract.Err.find("/f42.txt: übersprungen, der Pfad ist zu lang"), std::string::npos);
     EXPECT_FALSE(fs::exists(cli.Folder() / "ziel"));
+}
+
+// Warnings that come faster than they could be written one by one are held
+// and written together: every one of them arrives, whole and in order, also
+// the last ones, held when the program ends.
+TEST(ManyWarnings, EveryOneArrivesWholeAndInOrder) {
+    TCli cli;
+    const std::string archive = (cli.Folder() / "viele.spr").string();
+    TSprBuilder builder;
+    const std::uint32_t dir = builder.AddDir("d");
+    constexpr int Count = 20000;
+    for (int i = 0; i < Count; ++i) {
+        std::string name = "f";
+        name += std::to_string(i);
+        builder.File(builder.AddFile(dir, name, "", "x")).Method = "QQQQ";
+    }
+    builder.Write(archive);
+
+    const TCliRun run = cli.Run("list " + Quote(archive));
+    EXPECT_EQ(run.Exit, 1);
+    std::istringstream lines(run.Err);
+    std::string line;
+    int next = 0;
+    while (std::getline(lines, line)) {
+        std::string expected = "kelvatar-cli: Warnung: d/f";
+        expected += std::to_string(next);
+        expected += ": Kompressionsverfahren unbekannt: QQQQ";
+        ASSERT_EQ(line, expected);
+        ++next;
+    }
+    EXPECT_EQ(next, Count);
 }
