@@ -158,6 +158,8 @@ class TOpenAnswer : public TUiPrompts {
     explicit TOpenAnswer(const std::string& FileName)
         : FFileName(QString::fromStdString(FileName)) {}
     void SetFolder(const std::string& Folder) { FFolder = QString::fromStdString(Folder); }
+    // A hostile archive is loaded with a warning about its damage.
+    void AllowWarnings() { FWarningsAllowed = true; }
     bool ExecuteFileDialog(TFileDialog& Dialog) override {
         Dialog.SetFileName(FFileName);
         return true;
@@ -171,7 +173,10 @@ class TOpenAnswer : public TUiPrompts {
         if (Text != QLatin1String("Keine Fehler gefunden."))
             qFatal("%s", qPrintable(Text));
     }
-    void ShowWarning(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
+    void ShowWarning(const QString& Text) override {
+        if (!FWarningsAllowed)
+            qFatal("%s", qPrintable(Text));
+    }
     void ShowError(const QString& Text) override { qFatal("%s", qPrintable(Text)); }
     // The folders extracted into are made first and empty: nothing to ask.
     QString Ask(const QString& Text, const QStringList&) override {
@@ -181,6 +186,7 @@ class TOpenAnswer : public TUiPrompts {
   private:
     QString FFileName;
     QString FFolder;
+    bool FWarningsAllowed = false;
 };
 
 // The window as the program shows it, opening FileName through "Öffnen".
@@ -203,6 +209,7 @@ class TLoadedWindow {
         frmMain->Allfiles1->Action()->trigger();
     }
     void Check() { frmMain->Archivprfen1->Action()->trigger(); }
+    void AllowWarnings() { FAnswer.AllowWarnings(); }
 
   private:
     TOpenAnswer FAnswer;
@@ -377,10 +384,14 @@ int MeasureMemory(const std::string& Mode, const std::string& File) {
         return report(base);
     }
     TLoadedWindow window(File);
+    if (Mode == "damaged")
+        window.AllowWarnings();
     ResetPeakMemory();
     const long base = StatusKiB("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
     window.Load();
     QCoreApplication::processEvents();
+    std::fprintf(stderr, "%.2f s\n", Seconds(std::chrono::steady_clock::now() - start));
     return report(base);
 }
 
