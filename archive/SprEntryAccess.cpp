@@ -89,6 +89,10 @@ std::size_t TSprEntryAccess::ReadPacked(int Index, std::uint64_t Offset, std::ui
     if (!judged.Known)
         throw ESprEntryDamaged(judged.Damage);
     const std::uint64_t end = std::min<std::uint64_t>(Offset + Count, file.UnpackedSize());
+    // Reads of one entry decode one after the other: a reader reading ahead
+    // asks for the next piece while the one before is decoded, and would
+    // otherwise decode that one again from the point before it.
+    const std::lock_guard decoding(FDecoding[std::size_t(Index) % std::size(FDecoding)]);
     const TPoint from = Nearest(Index, Offset);
 
     // What the point's history holds already.

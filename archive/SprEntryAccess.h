@@ -93,6 +93,8 @@ class TSprEntryAccess {
     const TSprReader& FReader;
     const std::size_t FCacheBytes;
     mutable std::mutex FLock;
+    // Held while an entry is decoded, by entry index.
+    std::mutex FDecoding[64];
     std::unordered_map<int, TEntry> FEntries;
     std::list<TKey> FUse; // most recently used first
     std::size_t FBytes = 0;
