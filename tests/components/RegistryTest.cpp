@@ -132,15 +132,27 @@ TEST_F(RegistryTest, AKeyThatCannotBeMadeIsNotOpened) {
     EXPECT_TRUE(QFileInfo(Folder.Path() + "/blocker").isFile());
 }
 
-class RegistryKeyNameTest : public RegistryTest, public testing::WithParamInterface<QString> {};
+struct TKeyNameCase {
+    const char* Name;
+    const char* Key;
+};
+
+class RegistryKeyNameTest : public RegistryTest,
+                            public testing::WithParamInterface<TKeyNameCase> {};
 
 TEST_P(RegistryKeyNameTest, IsRefusedAndMakesNothing) {
-    EXPECT_FALSE(Registry.OpenKey(GetParam(), true));
+    EXPECT_FALSE(Registry.OpenKey(QString::fromUtf8(GetParam().Key), true));
     EXPECT_TRUE(QDir(Folder.Path()).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RegistryKeyNameTest,
-                         testing::Values("", "\\", "\\Software\\..\\..\\x", "\\Software\\.",
-                                         "\\Software\\Kelvatar.ini", "\\Software\\a/b"));
+                         testing::Values(TKeyNameCase{"Empty", ""}, TKeyNameCase{"Root", "\\"},
+                                         TKeyNameCase{"ClimbingAbove", "\\Software\\..\\..\\x"},
+                                         TKeyNameCase{"Dot", "\\Software\\."},
+                                         TKeyNameCase{"LikeItsFile", "\\Software\\Kelvatar.ini"},
+                                         TKeyNameCase{"WithASlash", "\\Software\\a/b"}),
+                         [](const testing::TestParamInfo<TKeyNameCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 } // namespace

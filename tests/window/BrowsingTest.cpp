@@ -304,7 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TProgressCase{250,
                                   {"Archiv wird geladen...", "Archiv wird geladen... (0/250)",
                                    "Archiv wird geladen... (100/250)",
-                                   "Archiv wird geladen... (200/250)", "250 Dateien"}}));
+                                   "Archiv wird geladen... (200/250)", "250 Dateien"}}),
+    [](const testing::TestParamInfo<TProgressCase>& Info) {
+        return "Entries" + std::to_string(Info.param.Entries);
+    });
 
 TEST_F(Browsing, AnEmptyArchiveShowsOnlyTheArchiveNode) {
     CreateForm();
