@@ -105,13 +105,15 @@ void TFileListModel::Clear() {
 }
 
 std::vector<std::int32_t> TFileListModel::InNameOrder(std::vector<std::int32_t> Entries) const {
-    std::vector<std::string> names;
-    names.reserve(Entries.size());
-    for (const std::int32_t entry : Entries)
-        names.push_back(FReader->DisplayName(entry).Bytes());
+    TArchivePath name;
+    const std::vector<std::uint32_t> order =
+        FNames.Sorted(Entries.size(), [&](std::size_t I) -> std::string_view {
+            name = FReader->DisplayName(Entries[I]);
+            return name.Bytes();
+        });
     std::vector<std::int32_t> sorted;
     sorted.reserve(Entries.size());
-    for (const std::uint32_t i : FNames.Sorted(names))
+    for (const std::uint32_t i : order)
         sorted.push_back(Entries[i]);
     return sorted;
 }

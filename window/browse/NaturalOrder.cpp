@@ -119,20 +119,26 @@ bool TNaturalOrder::AppendQuickKey(std::string_view Name, std::string& Key) cons
 
 std::vector<std::uint32_t> TNaturalOrder::Sorted(const std::vector<std::string>& Names,
                                                  std::stop_token Stop) const {
+    return Sorted(
+        Names.size(), [&](std::size_t I) { return std::string_view(Names[I]); }, Stop);
+}
+
+std::vector<std::uint32_t> TNaturalOrder::Sorted(std::size_t Count, const TNameAt& NameAt,
+                                                 std::stop_token Stop) const {
     if (!FQuickKeys)
-        return SortedByCollator(Names, Stop);
+        return SortedByCollator(Count, NameAt, Stop);
     std::string keys;
-    std::vector<std::size_t> starts(Names.size() + 1);
-    for (std::size_t i = 0; i < Names.size(); ++i) {
+    std::vector<std::size_t> starts(Count + 1);
+    for (std::size_t i = 0; i < Count; ++i) {
         starts[i] = keys.size();
-        if (!AppendQuickKey(Names[i], keys))
-            return SortedByCollator(Names, Stop);
+        if (!AppendQuickKey(NameAt(i), keys))
+            return SortedByCollator(Count, NameAt, Stop);
     }
-    starts[Names.size()] = keys.size();
+    starts[Count] = keys.size();
     const auto key = [&](std::uint32_t I) {
         return std::string_view(keys).substr(starts[I], starts[I + 1] - starts[I]);
     };
-    std::vector<std::uint32_t> order(Names.size());
+    std::vector<std::uint32_t> order(Count);
     std::iota(order.begin(), order.end(), 0u);
     try {
         std::stable_sort(
@@ -144,16 +150,16 @@ std::vector<std::uint32_t> TNaturalOrder::Sorted(const std::vector<std::string>&
     return order;
 }
 
-std::vector<std::uint32_t> TNaturalOrder::SortedByCollator(const std::vector<std::string>& Names,
+std::vector<std::uint32_t> TNaturalOrder::SortedByCollator(std::size_t Count, const TNameAt& NameAt,
                                                            std::stop_token Stop) const {
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(Names.size());
-    for (const std::string& name : Names) {
+    keys.reserve(Count);
+    for (std::size_t i = 0; i < Count; ++i) {
         if (keys.size() % StopCheckInterval == 0 && Stop.stop_requested())
             return {};
-        keys.push_back(FCollator.sortKey(Decoded(name)));
+        keys.push_back(FCollator.sortKey(Decoded(NameAt(i))));
     }
-    std::vector<std::uint32_t> order(Names.size());
+    std::vector<std::uint32_t> order(Count);
     std::iota(order.begin(), order.end(), 0u);
     try {
         std::stable_sort(order.begin(), order.end(),

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ class TNaturalOrder {
     // it can be stopped from another thread; it then returns nothing.
     std::vector<std::uint32_t> Sorted(const std::vector<std::string>& Names,
                                       std::stop_token Stop = {}) const;
+    // The same for Count names that NameAt gives one at a time, each valid
+    // until the next call: a million names need not be held as strings.
+    using TNameAt = std::function<std::string_view(std::size_t Index)>;
+    std::vector<std::uint32_t> Sorted(std::size_t Count, const TNameAt& NameAt,
+                                      std::stop_token Stop = {}) const;
     // Below, equal to or above zero as A sorts before, with or after B.
     int Compare(std::string_view A, std::string_view B) const;
 
@@ -28,7 +34,7 @@ class TNaturalOrder {
     // common, get a key of our own instead, built from weights that the
     // collator itself gave the single characters; false for other names.
     bool AppendQuickKey(std::string_view Name, std::string& Key) const;
-    std::vector<std::uint32_t> SortedByCollator(const std::vector<std::string>& Names,
+    std::vector<std::uint32_t> SortedByCollator(std::size_t Count, const TNameAt& NameAt,
                                                 std::stop_token Stop) const;
 
     QCollator FCollator;
