@@ -26,9 +26,7 @@ std::string Format(const char* Pattern, const std::string& Value) {
     return text;
 }
 
-constexpr std::size_t WindowSize = 64 * 1024;
-// Larger reads go straight to the caller's buffer.
-constexpr std::size_t DirectRead = WindowSize / 2;
+constexpr std::size_t WindowSize = 2 * TFileStream::DirectRead;
 // Longer names are cut in messages.
 constexpr std::size_t MessageNameLimit = 160;
 

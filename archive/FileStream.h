@@ -64,6 +64,10 @@ class TFileStream {
     // Takes over a handle that is open for writing (see DestinationFolder.h).
     static TFileStream Adopt(int Handle) { return TFileStream(Handle); }
 
+    // Reads at least this large go straight to the caller's buffer; smaller
+    // ones are served from a window of twice the size read ahead.
+    static constexpr std::size_t DirectRead = 32 * 1024;
+
     TFileStream() = default;
     TFileStream(TFileStream&& Other) noexcept;
     TFileStream& operator=(TFileStream&& Other) noexcept;

@@ -102,6 +102,12 @@ TSprMethod TSprReader::GetMethod(int Index) {
         return {};
     // Bytes past the archive's end read as zeros.
     char signature[5] = {};
+    // A large entry's data are read past the stream's window anyway: its
+    // signature is read alone, not with the window's worth of data after it.
+    if (file.PackedSize() >= TFileStream::DirectRead) {
+        FStream->ReadAt(file.MethodOffset(), signature, 4);
+        return PackedMethod(signature);
+    }
     FStream->Seek(file.MethodOffset());
     FStream->Read(signature, 4);
     return PackedMethod(signature);
