@@ -16,13 +16,26 @@ for tool in Xvfb xdotool xprop import wine; do
 done
 [[ -x build/kelvatar-cli ]] || { echo "build/kelvatar-cli fehlt: erst scripts/setup.sh run" >&2; exit 2; }
 
-folder=$(scripts/windows-package.sh | tail -n1)
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    # Wine's server is ours once our prefix is in use, which starts with Xvfb.
+    if [[ -n $xvfb ]]; then
+        { wineserver -k && wineserver -w; } 2>/dev/null || true
+        kill "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# The package's own lines (its first start, size and build time) stay in the
+# log; the last one names its folder.
+scripts/windows-package.sh | tee "$work/package.log"
+folder=$(tail -n1 "$work/package.log")
 start=$SECONDS
 shots=build-windows-qt/screenshots
 rm -rf "$shots"
 mkdir -p "$shots"
 archive=$(realpath examples/demo.spr)
-work=$(mktemp -d)
 windows_path() { echo "Z:${1//\//\\}"; }
 
 export WINEDEBUG=-all WINEPREFIX=$work/prefix WINEDLLOVERRIDES="mscoree,mshtml="
@@ -31,12 +44,6 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
 xvfb=$!
 exec 3>&-
-cleanup() {
-    { wineserver -k && wineserver -w; } 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 display=$(cat "$work/display")
 export DISPLAY=:$display
