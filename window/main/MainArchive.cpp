@@ -16,6 +16,7 @@
 #include "adpMRU.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
@@ -154,7 +155,9 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     if (currentEarly)
         tvDirectoriesChange(tvDirectories, archiveNode);
     ShowFileCount();
-    adpMRU1->AddItem(FileName);
+    // Kept in the system's own form, with "\" on Windows, which the menu
+    // shows and other readers of the registry expect; Qt hands over "/".
+    adpMRU1->AddItem(QDir::toNativeSeparators(FileName));
     FRecentAvailable = true;
     UpdateCommands();
     FArchiveLoaded = true;
@@ -165,7 +168,8 @@ void TfrmMain::ShowArchiveDamage(const QString& FileName, int Missing) {
     const std::vector<std::string>& damage = FReader->ArchiveDamage();
     if (damage.empty() && Missing == 0)
         return;
-    QString text = QStringLiteral("Das Archiv „%1“ ist beschädigt:\n").arg(FileName);
+    QString text =
+        QStringLiteral("Das Archiv „%1“ ist beschädigt:\n").arg(QDir::toNativeSeparators(FileName));
     for (const std::string& reason : damage)
         text += QStringLiteral("– ") + QString::fromStdString(reason) + QLatin1Char('\n');
     if (Missing == 1)
