@@ -73,6 +73,23 @@ TEST_F(Reentry, SelectingANodeDuringALoadListsWhatIsPlacedSoFar) {
     EXPECT_EQ(rows, QStringList({"1 1 0", "2 2 1"}));
 }
 
+// Many entries in one folder get their passes too, every hundred entries
+// once a frame has gone by, not only when a folder shows up.
+TEST_F(Reentry, ALoadOfOneLargeFolderRunsPassesAsItGoes) {
+    TEntries entries;
+    for (int i = 0; i < 250; ++i)
+        entries.push_back({"a\\f" + std::to_string(i), ""});
+    const QString archive = MakeArchive("a.spr", entries);
+    CreateForm();
+    QString status;
+    DuringTheNextPass([&] {
+        QThread::msleep(20);
+        DuringTheNextPass([&] { status = FForm->StatusBar1->SimpleText(); });
+    });
+    Open(archive);
+    EXPECT_EQ(status, "Archiv wird geladen... (100/250)");
+}
+
 TEST_F(Reentry, ACloseDuringALoadTakesEffectWhenTheLoadHasReturned) {
     const QString archive = MakeArchive("a.spr", ThreeDirectories());
     CreateForm();

@@ -140,6 +140,13 @@ std::vector<std::uint32_t> TNaturalOrder::Sorted(std::size_t Count, const TNameA
     };
     std::vector<std::uint32_t> order(Count);
     std::iota(order.begin(), order.end(), 0u);
+    // Archives mostly hold a folder's entries in order already: one look
+    // then spares the sort.
+    bool ordered = true;
+    for (std::uint32_t i = 1; i < Count && ordered; ++i)
+        ordered = !(key(i) < key(i - 1));
+    if (ordered)
+        return order;
     try {
         std::stable_sort(
             order.begin(), order.end(),

@@ -129,14 +129,16 @@ void TfrmMain::LoadArchive(const QString& FileName) {
             continue;
         }
         TDirNode* node = tree.NodeOf(i);
-        if (node->EntryList() == nullptr) {
+        const bool firstInFolder = node->EntryList() == nullptr;
+        if (firstInFolder)
             node->SetEntryList(FEntryLists.emplace_back(std::make_unique<TEntryList>()).get());
-            // A pass costs more than placing a hundred entries; one a frame
-            // keeps the window as responsive as one per directory would.
-            if (!sincePass.isValid() || sincePass.elapsed() >= PassInterval) {
-                sincePass.start();
-                QCoreApplication::processEvents();
-            }
+        // A pass costs more than placing a hundred entries; one a frame, when
+        // a folder shows up or a hundred entries were placed, keeps the window
+        // responsive however the entries are spread over the folders.
+        if ((firstInFolder || i % 100 == 0) &&
+            (!sincePass.isValid() || sincePass.elapsed() >= PassInterval)) {
+            sincePass.start();
+            QCoreApplication::processEvents();
         }
         node->EntryList()->push_back(i);
     }
