@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
+#include <filesystem>
 
 namespace {
 
@@ -88,6 +89,31 @@ TEST_F(Reentry, ALoadOfOneLargeFolderRunsPassesAsItGoes) {
     });
     Open(archive);
     EXPECT_EQ(status, "Archiv wird geladen... (100/250)");
+}
+
+// Opening an archive whose file table takes a while to read and unscramble
+// (a header before 32 MiB of nothing, which claim to be the table) runs
+// passes meanwhile, before anything of it is loaded.
+TEST_F(Reentry, AnOpenThatTakesLongerThanAFrameRunsPasses) {
+    constexpr std::uint32_t Size = 32u << 20;
+    TSprBuilder builder;
+    builder.SetHeaderWord(SprLayoutD.FileCount, Size / sizeof(TSprFileRecord));
+    builder.SetHeaderWord(SprLayoutD.FileTableOffset, SprHeaderSizeD);
+    builder.SetHeaderWord(SprLayoutD.FileTableSize, Size - SprHeaderSizeD);
+    const std::string file = FDir.File("gross.spr");
+    builder.Write(file);
+    std::filesystem::resize_file(file, Size);
+    CreateForm();
+    bool passed = false;
+    DuringTheNextPass([&] {
+        passed = true;
+        EXPECT_EQ(FForm->StatusBar1->SimpleText(), "Archiv wird geladen...");
+        EXPECT_FALSE(FForm->ArchiveLoaded());
+        EXPECT_FALSE(FForm->ffnen1->Enabled());
+    });
+    Open(QString::fromStdString(file));
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(FForm->ArchiveLoaded());
 }
 
 TEST_F(Reentry, ACloseDuringALoadTakesEffectWhenTheLoadHasReturned) {

@@ -23,9 +23,23 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace {
+
+// Opens the archive on a thread of its own, with passes of the message loop
+// while it takes longer than a frame: reading and unscrambling a file table
+// of hundreds of megabytes takes a second.
+void OpenWhilePassing(TSprReader& Reader, const QString& FileName) {
+    auto opening = std::async(std::launch::async, [&Reader, name = FileName.toStdString()] {
+        Reader.OpenArchive(TDiskName(name));
+    });
+    while (opening.wait_for(std::chrono::milliseconds(PassInterval)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    opening.get();
+}
 
 // The text of the archive node: the file name without its folder.
 QString ArchiveNodeText(const QString& FileName) {
@@ -102,7 +116,7 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen..."));
     auto reader = std::make_unique<TSprReader>();
     try {
-        reader->OpenArchive(TDiskName(FileName.toStdString()));
+        OpenWhilePassing(*reader, FileName);
     } catch (...) {
         // Not "Archiv wird geladen..." on and on beside an empty list.
         StatusBar1->SetSimpleText(FArchiveLoaded ? statusBefore
