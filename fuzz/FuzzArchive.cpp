@@ -1,6 +1,8 @@
 // Opens an archive made of arbitrary bytes, lists and judges every entry and
 // reads every entry's content through the streaming path. Refusals and read errors are
 // answers; anything else that escapes, and every sanitizer report, is a fault.
+#include "EntryPath.h"
+#include "SprLandings.h"
 #include "SprReader.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -56,6 +59,43 @@ class TCountingSink {
 [[noreturn]] void Fail(const char* What, int Index) {
     std::fprintf(stderr, "entry %d: %s\n", Index, What);
     std::abort();
+}
+
+// Where an entry or a folder lands, from its whole path.
+std::optional<std::string> WholePathLanding(std::string Path, bool Folder) {
+    if (Folder && !Path.empty())
+        Path.pop_back();
+    const std::optional<TDiskName> landing = EntryPathToDisk(TArchivePath(Path));
+    return landing ? std::optional<std::string>(landing->Utf8()) : std::nullopt;
+}
+
+std::optional<std::string> Landed(const TSprLanding& Landing) {
+    return Landing.Skip ? std::nullopt : std::optional<std::string>(Landing.Relative.Utf8());
+}
+
+// The landings, made folder by folder, are those of the whole paths, and so
+// are the paths shown on the way.
+void LandEveryEntry(const TSprReader& Reader) {
+    TSprReader::TLandings landings(Reader);
+    for (int i = 0; i < Reader.FileCount(); ++i) {
+        const std::optional<std::string> landed = Landed(landings.Of(i));
+        if (landings.Shown(i) != Reader.DisplayPath(i))
+            Fail("the path shown on the way differs from the display path", i);
+        if (Reader.RecordMissing(i) || Reader.PathTooLong(i)) {
+            if (landed)
+                Fail("a missing record or a path too long lands", i);
+            continue;
+        }
+        if (landed != WholePathLanding(Reader.GetFilePath(i).Bytes(), false))
+            Fail("the landing differs from the whole path's", i);
+    }
+    for (std::uint32_t d = 0; d < Reader.DirCount(); ++d) {
+        const TSprLanding landing = landings.OfFolder(d);
+        if (landing.Skip == TSprSkipReason::PathTooLong)
+            continue;
+        if (Landed(landing) != WholePathLanding(Reader.GetDirPath(d).Bytes(), true))
+            Fail("a folder's landing differs from its whole path's", int(d));
+    }
 }
 
 void ReadEveryEntry(TSprReader& Reader) {
@@ -116,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } catch (const ENotAnArchive&) {
         return 0; // no archive signature at all
     }
+    LandEveryEntry(reader);
     ReadEveryEntry(reader);
     return 0;
 }
