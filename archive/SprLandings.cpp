@@ -38,31 +38,46 @@ const TSprReader::TLandings::TKept& TSprReader::TLandings::Built(std::uint32_t D
         }
         chain.push_back(d);
     }
+    // Built top down; the few folders just above Dir are kept as well, so
+    // that entries going up the tree again (a chain listed from its deepest
+    // folder up) find theirs.
     TKept kept{Dir, {}, {}};
+    const auto built = [&](std::uint32_t Folder, std::size_t Below) {
+        if (Below > 0 && Below < KeptFolders)
+            Keep({Folder, kept.Archive, kept.Path});
+    };
     if (above) {
         kept.Archive = above->Archive;
         kept.Path = above->Path;
     } else {
-        kept.Archive = FReader.GetDirPath(chain.back()).Bytes();
+        const std::uint32_t top = chain.back();
+        chain.pop_back();
+        kept.Archive = FReader.GetDirPath(top).Bytes();
         std::string_view rest = kept.Archive;
         if (rest.starts_with(FStripPrefix.Bytes()))
             rest.remove_prefix(prefix);
         kept.Path.Add(rest);
-        chain.pop_back();
+        built(top, chain.size());
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const std::string_view name = FReader.PoolString(FReader.FDirs[*it].NameIndex());
+    for (std::size_t k = chain.size(); k-- > 0;) {
+        const std::string_view name = FReader.PoolString(FReader.FDirs[chain[k]].NameIndex());
         kept.Archive += name;
         kept.Archive += '\\';
         kept.Path.Add(name);
+        built(chain[k], k);
     }
-    FKept.push_front(std::move(kept));
-    FIndex[Dir] = FKept.begin();
+    Keep(std::move(kept));
+    return FKept.front();
+}
+
+void TSprReader::TLandings::Keep(TKept Kept) {
+    const std::uint32_t dir = Kept.Dir;
+    FKept.push_front(std::move(Kept));
+    FIndex[dir] = FKept.begin();
     if (FKept.size() > KeptFolders) {
         FIndex.erase(FKept.back().Dir);
         FKept.pop_back();
     }
-    return FKept.front();
 }
 
 TSprLanding TSprReader::TLandings::Of(int Index) {

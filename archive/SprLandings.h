@@ -36,6 +36,8 @@ class TSprReader::TLandings {
     };
     // Only for folders whose path is at least as long as StripPrefix.
     const TKept& Built(std::uint32_t Dir);
+    // Keeps a folder built, letting go of the one used longest ago.
+    void Keep(TKept Kept);
     // The entry's folder where Built takes it, else SprNoParent.
     std::uint32_t BuiltDir(int Index) const;
 

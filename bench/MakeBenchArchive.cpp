@@ -9,6 +9,8 @@
 //   chain OUT.spr LEVELS FILES        LEVELS nested folders of one short name
 //                                     (every path too long), FILES at the bottom
 //   nested OUT.spr LEVELS             LEVELS nested folders with a file in each
+//   nested-up OUT.spr LEVELS          the same with the files listed from the
+//                                     deepest folder up
 //   sparse OUT.spr MIB                a header alone in a sparse file of MIB
 //                                     mebibytes, with the largest counts that
 //                                     fit the file
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,7 +107,10 @@ int MakeCounted(const std::string& Out) {
 
 // Folders in one parent chain; Files files at the bottom, or one file in
 // every folder.
-int MakeChain(const std::string& Out, int Levels, int Files, bool FileInEach) {
+// With FileInEach, one file per level; listed from the deepest up with
+// BottomUp.
+int MakeChain(const std::string& Out, int Levels, int Files, bool FileInEach,
+              bool BottomUp = false) {
     TSprBuilder b;
     const std::uint32_t name = b.AddString("e");
     const std::uint32_t suffix = b.AddString(".txt");
@@ -115,11 +121,14 @@ int MakeChain(const std::string& Out, int Levels, int Files, bool FileInEach) {
         b.AddFileRecord({Dir, b.AddString(text), suffix, 1, {}, "a", {}});
     };
     std::uint32_t dir = SprNoParent;
+    std::vector<std::uint32_t> dirs;
     for (int level = 0; level < Levels; ++level) {
-        dir = b.AddDirRecord(name, dir);
-        if (FileInEach)
+        dirs.push_back(dir = b.AddDirRecord(name, dir));
+        if (FileInEach && !BottomUp)
             file(dir, level);
     }
+    for (int level = Levels - 1; FileInEach && BottomUp && level >= 0; --level)
+        file(dirs[std::size_t(level)], level);
     for (int i = 0; i < Files; ++i)
         file(dir, i);
     b.Write(Out);
@@ -169,6 +178,8 @@ int main(int argc, char** argv) {
         return MakeChain(args[1], std::stoi(args[2]), std::stoi(args[3]), false);
     if (args.size() == 3 && args[0] == "nested")
         return MakeChain(args[1], std::stoi(args[2]), 0, true);
+    if (args.size() == 3 && args[0] == "nested-up")
+        return MakeChain(args[1], std::stoi(args[2]), 0, true, true);
     if (args.size() == 3 && args[0] == "sparse")
         return MakeSparse(args[1], std::stoull(args[2]));
     std::fprintf(stderr, "Aufruf: kelvatar-bench-archive tree OUT.spr ORDNER EINTRAEGE ORDNERZAHL\n"
@@ -177,6 +188,7 @@ int main(int argc, char** argv) {
                          "        kelvatar-bench-archive deep OUT.spr EBENEN DATEIEN\n"
                          "        kelvatar-bench-archive chain OUT.spr EBENEN DATEIEN\n"
                          "        kelvatar-bench-archive nested OUT.spr EBENEN\n"
+                         "        kelvatar-bench-archive nested-up OUT.spr EBENEN\n"
                          "        kelvatar-bench-archive sparse OUT.spr MIB\n"
                          "        kelvatar-bench-archive longname OUT.spr\n"
                          "        kelvatar-bench-archive counted OUT.spr\n");
