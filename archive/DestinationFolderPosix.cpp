@@ -194,10 +194,34 @@ struct TDestinationFolder::TState {
     std::size_t Limit = OpenFolderLimit();
     struct TKept {
         std::string Key;
+        std::size_t Hash;
         int Handle;
     };
+    // A relative path with its hash, which is worked out for all the folders
+    // on a path in one pass: looking for the deepest one kept would otherwise
+    // hash the path once per level, on a deep path once per folder in it.
+    struct THashed {
+        std::string_view Key;
+        std::size_t Hash;
+        bool operator==(const THashed& Other) const { return Key == Other.Key; }
+    };
+    struct THashOf {
+        std::size_t operator()(const THashed& Key) const { return Key.Hash; }
+    };
+    // The hash of each folder on Path, where a '/' ends it, and of Path.
+    static std::vector<THashed> Hashed(std::string_view Path) {
+        std::vector<THashed> prefixes;
+        std::size_t hash = 0;
+        for (std::size_t i = 0; i < Path.size(); ++i) {
+            if (Path[i] == '/')
+                prefixes.push_back({Path.substr(0, i), hash});
+            hash = hash * 1099511628211u + static_cast<unsigned char>(Path[i]);
+        }
+        prefixes.push_back({Path, hash});
+        return prefixes;
+    }
     std::list<TKept> Kept;
-    std::unordered_map<std::string_view, std::list<TKept>::iterator> Index;
+    std::unordered_map<THashed, std::list<TKept>::iterator, THashOf> Index;
     int Watch = -1;
     // Folders watched since the watch was set up; past what the folders
     // kept and their ways need, it is set up afresh.
@@ -246,7 +270,7 @@ struct TDestinationFolder::TState {
 #endif
     }
 
-    int Find(std::string_view Key) {
+    int Find(const THashed& Key) {
         const auto found = Index.find(Key);
         if (found == Index.end())
             return -1;
@@ -256,7 +280,7 @@ struct TDestinationFolder::TState {
 
     // Keeps Handle as the folder at Key and watches it. The handle most
     // recently kept stays open until the next one is kept.
-    void Keep(std::string_view Key, int Handle) {
+    void Keep(const THashed& Key, int Handle) {
 #ifdef __linux__
         if (Watch >= 0) {
             char self[32];
@@ -269,11 +293,11 @@ struct TDestinationFolder::TState {
             ++Watched;
         }
 #endif
-        Kept.push_front({std::string(Key), Handle});
-        Index.emplace(Kept.front().Key, Kept.begin());
+        Kept.push_front({std::string(Key.Key), Key.Hash, Handle});
+        Index.emplace(THashed{Kept.front().Key, Key.Hash}, Kept.begin());
         while (Kept.size() > Limit) {
             ::close(Kept.back().Handle);
-            Index.erase(Kept.back().Key);
+            Index.erase(THashed{Kept.back().Key, Kept.back().Hash});
             Kept.pop_back();
         }
     }
@@ -305,27 +329,25 @@ struct TDestinationFolder::TState {
             StartWatching();
         }
         Look();
-        int handle = -1;
-        std::size_t done = key.size();
-        while ((handle = Find(key.substr(0, done))) < 0) {
-            const std::size_t slash = key.rfind('/', done - 1);
-            if (slash == std::string_view::npos || slash == 0) {
-                done = 0;
-                handle = root;
+        // The folders on the way, the deepest kept one looked for first.
+        const std::vector<THashed> way = Hashed(key);
+        int handle = root;
+        std::size_t next = 0; // the first folder on the way still to enter
+        for (std::size_t k = way.size(); k-- > 0 && !way[k].Key.empty();) {
+            if (const int kept = Find(way[k]); kept >= 0) {
+                handle = kept;
+                next = k + 1;
                 break;
             }
-            done = slash;
         }
-        while (done < key.size()) {
-            const std::size_t from = done == 0 ? 0 : done + 1;
-            const std::size_t end = std::min(key.find('/', from), key.size());
-            const std::string name(key.substr(from, end - from));
-            const int next = EnterOne(handle, name.c_str(), Refusal);
-            if (next < 0)
+        for (; next < way.size(); ++next) {
+            const std::size_t from = next == 0 ? 0 : way[next - 1].Key.size() + 1;
+            const std::string name(key.substr(from, way[next].Key.size() - from));
+            const int entered = EnterOne(handle, name.c_str(), Refusal);
+            if (entered < 0)
                 return -1;
-            Keep(key.substr(0, end), next);
-            handle = next;
-            done = end;
+            Keep(way[next], entered);
+            handle = entered;
         }
         return handle;
     }
