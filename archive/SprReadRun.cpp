@@ -77,11 +77,7 @@ void TSprReader::ReadEntries(const std::vector<int>& Indices, const TSprReadOpti
         }
         if (!events.OnError)
             std::rethrow_exception(Job.Error);
-        try {
-            std::rethrow_exception(Job.Error);
-        } catch (const std::runtime_error& error) {
-            events.OnError(Job.Index, error);
-        }
+        TellError(Job.Error, Job.Index, events.OnError);
     };
     // An entry at the front that no worker took: read here, held while it is
     // small, else streamed once its size is known.
@@ -191,8 +187,7 @@ void TSprReader::ReadEntries(const std::vector<int>& Indices, const TSprReadOpti
         } catch (const std::runtime_error&) {
             j.Error = std::current_exception();
         }
-        if (!j.Error && helpers > 0 && j.Method.Kind == TSprMethodKind::Slzx &&
-            Record(i).PackedSize() >= HandOffSize) {
+        if (!j.Error && helpers > 0 && WorthHandingOff(j)) {
             j.Ahead = true;
             j.Done = false;
             while (pool.Full() || ahead >= 2 * std::size_t(helpers))

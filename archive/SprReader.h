@@ -227,6 +227,9 @@ class TSprReader {
     struct TRunControl;
     TSprEntryResult DecodeJob(TRunJob& Job, TRunControl& Control, bool Caller,
                               TFileStream* Dest) const;
+    // A packed entry large enough that a worker's decoding it pays for the
+    // hand-off.
+    bool WorthHandingOff(const TRunJob& Job) const;
 
     TDiskName FFileName;
     std::unique_ptr<TFileStream> FStream;

@@ -53,6 +53,10 @@ unsigned SprRunDetail::ReadingThreads(unsigned Asked) {
     return workers > 1 ? workers : 0;
 }
 
+bool TSprReader::WorthHandingOff(const TRunJob& Job) const {
+    return Job.Method.Kind == TSprMethodKind::Slzx && Record(Job.Index).PackedSize() >= HandOffSize;
+}
+
 TSprEntryResult TSprReader::DecodeJob(TRunJob& Job, TRunControl& Control, bool Caller,
                                       TFileStream* Dest) const {
     // On the caller's thread the stream's read-ahead serves the small entries
@@ -142,11 +146,7 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
                     control.Cancel = true;
                 } else {
                     ++summary.Failed;
-                    try {
-                        std::rethrow_exception(job.Error);
-                    } catch (const std::runtime_error& error) {
-                        events.OnError(i, error);
-                    }
+                    TellError(job.Error, i, events.OnError);
                 }
             } else {
                 if (job.Result.UnknownMethod() && events.OnNotice)
@@ -235,13 +235,8 @@ TSprExtractSummary TSprReader::ExtractEntries(const std::vector<int>& Indices,
         }
         // The caller decodes what is small, and whatever comes while the
         // workers have enough queued, rather than wait for them.
-        if (j.Method.Kind != TSprMethodKind::Slzx || Record(i).PackedSize() < HandOffSize ||
-            pool.Idle() || pool.Full()) {
+        if (!WorthHandingOff(j) || !pool.Take(j))
             write(j, true);
-            continue;
-        }
-        j.Done = false;
-        pool.Give(&j);
     }
     waitFor(0);
 

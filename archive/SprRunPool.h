@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,17 @@ unsigned HelperThreads(unsigned Asked);
 // Threads beside the caller's in a run whose caller only hands on what the
 // workers decode: as many as the run's workers, none for a run on one.
 unsigned ReadingThreads(unsigned Asked);
+
+// Tells OnError, when set, of a job's error, which is a runtime error.
+template <class TOnError>
+void TellError(const std::exception_ptr& Error, int Index, const TOnError& OnError) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::runtime_error& error) {
+        if (OnError)
+            OnError(Index, error);
+    }
+}
 
 // A run's caller tells entries at most this far behind the one it starts.
 constexpr std::size_t MostPending = 1024;
@@ -95,22 +107,24 @@ class TSprReader::TRunPool {
         FWorkReady.notify_all();
     }
 
-    bool Idle() const { return FThreads.empty(); }
     // No room for another job.
     bool Full() {
         const std::lock_guard lock(FMutex);
         return FBusy >= FDepth;
     }
     void Give(TRunJob* Job) {
-        bool wake;
-        {
-            const std::lock_guard lock(FMutex);
-            FQueue.push_back(Job);
-            ++FBusy;
-            wake = FSleeping > 0;
-        }
-        if (wake)
-            FWorkReady.notify_one();
+        std::unique_lock lock(FMutex);
+        GiveLocked(*Job, lock);
+    }
+    // Gives Job to the workers, not done from then on, if they have room for
+    // it; false leaves it to the caller.
+    bool Take(TRunJob& Job) {
+        std::unique_lock lock(FMutex);
+        if (FBusy >= FDepth)
+            return false;
+        Job.Done = false;
+        GiveLocked(Job, lock);
+        return true;
     }
     // Waits until a tick is due or Job is done.
     void Wait(TClock::time_point Until, const TRunJob& Job) {
@@ -132,6 +146,16 @@ class TSprReader::TRunPool {
     std::mutex& Mutex() { return FMutex; }
 
   private:
+    // Queues Job and lets go of the lock, waking a worker that sleeps.
+    void GiveLocked(TRunJob& Job, std::unique_lock<std::mutex>& Lock) {
+        FQueue.push_back(&Job);
+        ++FBusy;
+        const bool wake = FSleeping > 0;
+        Lock.unlock();
+        if (wake)
+            FWorkReady.notify_one();
+    }
+
     void Serve(std::stop_token Stop) {
         std::unique_lock lock(FMutex);
         while (true) {

@@ -36,12 +36,7 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
             }
             if (job.Error) {
                 ++summary.Failed;
-                try {
-                    std::rethrow_exception(job.Error);
-                } catch (const std::runtime_error& error) {
-                    if (events.OnError)
-                        events.OnError(job.Index, error);
-                }
+                TellError(job.Error, job.Index, events.OnError);
             } else if (!job.CutOff) {
                 ++summary.Tested;
                 summary.Bytes += job.Result.Produced;
@@ -90,13 +85,8 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
         }
         // The caller decodes what is small, and whatever comes while the
         // workers have enough queued, rather than wait for them.
-        if (j.Method.Kind != TSprMethodKind::Slzx || Record(i).PackedSize() < HandOffSize ||
-            pool.Idle() || pool.Full()) {
+        if (!WorthHandingOff(j) || !pool.Take(j))
             test(j, true);
-            continue;
-        }
-        j.Done = false;
-        pool.Give(&j);
     }
     waitFor(0);
     summary.Cancelled = control.Cancel;
