@@ -320,17 +320,16 @@ struct TDestinationFolder::TState {
         const int root = RootHandle();
         if (root < 0 || Relative.empty())
             return root;
-        const std::string_view key = Relative;
         // Watches of folders long left behind are let go now and then; the
         // ways of the folders kept are watched again as they are walked.
         if (Watch >= 0 &&
-            Watched > 4096 + 2 * std::size_t(std::count(key.begin(), key.end(), '/'))) {
+            Watched > 4096 + 2 * std::size_t(std::count(Relative.begin(), Relative.end(), '/'))) {
             Drop();
             StartWatching();
         }
         Look();
         // The folders on the way, the deepest kept one looked for first.
-        const std::vector<THashed> way = Hashed(key);
+        const std::vector<THashed> way = Hashed(Relative);
         int handle = root;
         std::size_t next = 0; // the first folder on the way still to enter
         for (std::size_t k = way.size(); k-- > 0 && !way[k].Key.empty();) {
@@ -342,7 +341,7 @@ struct TDestinationFolder::TState {
         }
         for (; next < way.size(); ++next) {
             const std::size_t from = next == 0 ? 0 : way[next - 1].Key.size() + 1;
-            const std::string name(key.substr(from, way[next].Key.size() - from));
+            const std::string name(Relative.substr(from, way[next].Key.size() - from));
             const int entered = EnterOne(handle, name.c_str(), Refusal);
             if (entered < 0)
                 return -1;

@@ -106,10 +106,10 @@ TSprMethod TSprReader::GetMethod(int Index) {
     // signature is read alone, not with the window's worth of data after it.
     if (file.PackedSize() >= TFileStream::DirectRead) {
         FStream->ReadAt(file.MethodOffset(), signature, 4);
-        return PackedMethod(signature);
+    } else {
+        FStream->Seek(file.MethodOffset());
+        FStream->Read(signature, 4);
     }
-    FStream->Seek(file.MethodOffset());
-    FStream->Read(signature, 4);
     return PackedMethod(signature);
 }
 
