@@ -18,8 +18,17 @@ constexpr std::size_t PointBytes = sizeof(TSlzxRestart) + 160;
 ESprEntryDamaged::ESprEntryDamaged(const TSprEntryCheck& Check)
     : std::runtime_error(Check.Reason), FCheck(Check) {}
 
-TSprEntryAccess::TSprEntryAccess(const TSprReader& Reader, std::size_t CacheBytes)
-    : FReader(Reader), FCacheBytes(CacheBytes) {}
+// Points come from pools of blocks of their size, never one by one from
+// PointMemory.
+TSprEntryAccess::TSprEntryAccess(const TSprReader& Reader, std::size_t CacheBytes,
+                                 std::pmr::memory_resource* PointMemory)
+    : FReader(Reader), FCacheBytes(CacheBytes),
+      FPointMemory(std::pmr::pool_options{0, 2 * sizeof(TSlzxRestart)}, PointMemory),
+      FAhead([this](int Index, std::uint64_t From, const TSlzxWriteFn& Write) {
+          const TJudgement judged = Judge(Index);
+          if (judged.Known)
+              Decode(Index, judged, From, FReader.FileRecord(Index).UnpackedSize(), Write);
+      }) {}
 
 std::size_t TSprEntryAccess::CachedBytes() const {
     std::lock_guard lock(FLock);
@@ -79,61 +88,94 @@ TSprEntryAccess::TJudgement TSprEntryAccess::Judge(int Index) const {
     return judged;
 }
 
+std::size_t TSprEntryAccess::ReadPacked(int Index, std::uint64_t Offset, std::uint8_t* Buffer,
+                                        std::size_t Count) {
+    const std::uint64_t size = FReader.FileRecord(Index).UnpackedSize();
+    const std::size_t wanted = std::size_t(std::min<std::uint64_t>(Count, size - Offset));
+    const std::size_t ahead = FAhead.Read(Index, Offset, Buffer, wanted);
+    if (ahead == wanted)
+        return ahead;
+    try {
+        return ahead + DecodePacked(Index, Offset + ahead, Buffer + ahead, wanted - ahead);
+    } catch (const ESprEntryDamaged&) {
+        if (ahead == 0)
+            throw;
+        return ahead;
+    }
+}
+
 // Damage is judged anew by every read rather than kept: what is kept stays
 // bounded by the restart points, and a read where a stream ended early
 // decodes at most from the last point before it.
-std::size_t TSprEntryAccess::ReadPacked(int Index, std::uint64_t Offset, std::uint8_t* Buffer,
-                                        std::size_t Count) {
+std::size_t TSprEntryAccess::DecodePacked(int Index, std::uint64_t Offset, std::uint8_t* Buffer,
+                                          std::size_t Count) {
     const TSprFileRecord& file = FReader.FileRecord(Index);
     const TJudgement judged = Judge(Index);
     if (!judged.Known)
         throw ESprEntryDamaged(judged.Damage);
-    const std::uint64_t end = std::min<std::uint64_t>(Offset + Count, file.UnpackedSize());
-    // Reads of one entry decode one after the other: a reader reading ahead
-    // asks for the next piece while the one before is decoded, and would
-    // otherwise decode that one again from the point before it.
-    const std::lock_guard decoding(FDecoding[std::size_t(Index) % std::size(FDecoding)]);
-    const TPoint from = Nearest(Index, Offset);
-
-    // What the point's history holds already.
-    std::uint64_t done = Offset;
-    if (from && from->Produced > Offset) {
-        const std::uint64_t to = std::min(from->Produced, end);
-        std::memcpy(Buffer, from->History.data() + (Offset - (from->Produced - HistorySize)),
-                    std::size_t(to - Offset));
-        done = to;
+    const std::uint64_t end = Offset + Count;
+    std::uint64_t reached = 0;
+    {
+        // Reads of one entry decode one after the other: a reader reading
+        // ahead asks for the next piece while the one before is decoded, and
+        // would otherwise decode that one again from the point before it.
+        const std::lock_guard decoding(FDecoding[std::size_t(Index) % std::size(FDecoding)]);
+        std::uint64_t at = Offset;
+        reached =
+            Decode(Index, judged, Offset, end, [&](const std::uint8_t* Data, std::size_t Size) {
+                if (at < end)
+                    std::memcpy(Buffer + (at - Offset), Data,
+                                std::size_t(std::min<std::uint64_t>(Size, end - at)));
+                at += Size;
+            });
     }
-    if (done == end)
-        return std::size_t(end - Offset);
-
-    std::uint64_t packedAt = from ? from->Packed : 0;
-    const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
-    const auto read = [&](std::uint8_t* Into, std::size_t Want) {
-        const std::size_t got = FReader.ReadArchiveAt(streamStart + packedAt, Into, Want);
-        packedAt += got;
-        return got;
-    };
-    std::uint64_t at = from ? from->Produced : 0; // where the next piece lies in the entry
-    const auto write = [&](const std::uint8_t* Data, std::size_t Size) {
-        const std::uint64_t first = std::max(at, done), last = std::min(at + Size, end);
-        if (first < last)
-            std::memcpy(Buffer + (first - Offset), Data + (first - at), std::size_t(last - first));
-        at += Size;
-    };
-    const TSlzxRestartFn keep = [&](const TSlzxRestart& Point) {
-        if (Point.Produced < file.UnpackedSize())
-            Keep(Index, Point, Point.Produced >= end);
-    };
-    const std::uint64_t reached = SlzxDecompressFrom(from.get(), read, judged.PackedSize, write,
-                                                     file.UnpackedSize(), end, keep);
-    if (reached >= end)
-        return std::size_t(end - Offset);
+    if (reached >= end) {
+        FAhead.Note(Index, Offset, Count);
+        return Count;
+    }
     // The stream ended early: the entry gives no more than this.
     if (reached <= Offset)
         throw ESprEntryDamaged(judged.Damage.Damaged()
                                    ? judged.Damage
                                    : StreamTooShortDamage(reached, file.UnpackedSize()));
     return std::size_t(reached - Offset);
+}
+
+std::uint64_t TSprEntryAccess::Decode(int Index, const TJudgement& Judged, std::uint64_t From,
+                                      std::uint64_t StopAt, const TSlzxWriteFn& Write) {
+    const TSprFileRecord& file = FReader.FileRecord(Index);
+    const TPoint point = Nearest(Index, From);
+    // What the point's history holds already.
+    if (point && point->Produced > From) {
+        const std::uint64_t to = std::min(point->Produced, StopAt);
+        Write(point->History.data() + (From - (point->Produced - HistorySize)),
+              std::size_t(to - From));
+        if (to == StopAt)
+            return to;
+    }
+    std::uint64_t packedAt = point ? point->Packed : 0;
+    const std::uint64_t streamStart = std::uint64_t(file.DataOffset()) + 4;
+    const auto read = [&](std::uint8_t* Into, std::size_t Want) {
+        const std::size_t got = FReader.ReadArchiveAt(streamStart + packedAt, Into, Want);
+        packedAt += got;
+        return got;
+    };
+    // The output before From was given from the point's history, or is
+    // not wanted.
+    std::uint64_t at = point ? point->Produced : 0;
+    const auto write = [&](const std::uint8_t* Data, std::size_t Size) {
+        if (at + Size > From) {
+            const std::size_t skip = std::size_t(From > at ? From - at : 0);
+            Write(Data + skip, Size - skip);
+        }
+        at += Size;
+    };
+    const TSlzxRestartFn keep = [&](const TSlzxRestart& Point) {
+        if (Point.Produced < file.UnpackedSize())
+            Keep(Index, Point, Point.Produced >= StopAt);
+    };
+    return SlzxDecompressFrom(point.get(), read, Judged.PackedSize, write, file.UnpackedSize(),
+                              StopAt, keep);
 }
 
 TSprEntryAccess::TPoint TSprEntryAccess::Nearest(int Index, std::uint64_t Offset) {
@@ -167,8 +209,11 @@ void TSprEntryAccess::Keep(int Index, const TSlzxRestart& Point, bool Stop) {
     if (state.Points.contains(Point.Produced) || (!Stop && PointsInSlot(state, slot) > 0))
         return;
     FUse.emplace_front(Index, Point.Produced);
-    state.Points.emplace(Point.Produced,
-                         TCached{std::make_shared<const TSlzxRestart>(Point), FUse.begin()});
+    state.Points.emplace(
+        Point.Produced,
+        TCached{std::allocate_shared<const TSlzxRestart>(
+                    std::pmr::polymorphic_allocator<TSlzxRestart>(&FPointMemory), Point),
+                FUse.begin()});
     FBytes += PointBytes;
     if (Stop) {
         // The last stop stays as a point of its own slot when it is the only

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Slzx.h"
+#include "SprReadAhead.h"
 #include "SprReader.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -38,11 +40,15 @@ inline constexpr std::size_t SprAccessDefaultCache = 48u << 20;
 //
 // A packed entry's restart points are taken every 64 KiB of output while it
 // is decoded the first time, and where each read stopped; they are kept,
-// least recently used dropped first, in at most CacheBytes.
+// least recently used dropped first, in at most CacheBytes. A reader that goes
+// on where its last read ended is read ahead for (TSprReadAhead).
 class TSprEntryAccess {
   public:
-    explicit TSprEntryAccess(const TSprReader& Reader,
-                             std::size_t CacheBytes = SprAccessDefaultCache);
+    // Restart points take their memory from PointMemory, in blocks that are
+    // used again once their points are dropped.
+    explicit TSprEntryAccess(
+        const TSprReader& Reader, std::size_t CacheBytes = SprAccessDefaultCache,
+        std::pmr::memory_resource* PointMemory = std::pmr::get_default_resource());
     TSprEntryAccess(const TSprEntryAccess&) = delete;
     TSprEntryAccess& operator=(const TSprEntryAccess&) = delete;
 
@@ -79,6 +85,14 @@ class TSprEntryAccess {
                            std::size_t Count);
     std::size_t ReadPacked(int Index, std::uint64_t Offset, std::uint8_t* Buffer,
                            std::size_t Count);
+    // ReadPacked for what reading ahead did not give.
+    std::size_t DecodePacked(int Index, std::uint64_t Offset, std::uint8_t* Buffer,
+                             std::size_t Count);
+    // Decodes from the restart point nearest before From and gives Write the
+    // output from From on, up to the first token boundary at or after StopAt;
+    // returns the output count reached.
+    std::uint64_t Decode(int Index, const TJudgement& Judged, std::uint64_t From,
+                         std::uint64_t StopAt, const TSlzxWriteFn& Write);
     TJudgement Judge(int Index) const;
     // The restart point to go on from for a read at Offset: the one with the
     // largest output count whose history still holds Offset, or none.
@@ -92,10 +106,14 @@ class TSprEntryAccess {
 
     const TSprReader& FReader;
     const std::size_t FCacheBytes;
+    // Before the points that it holds, so that it outlives them.
+    std::pmr::synchronized_pool_resource FPointMemory;
     mutable std::mutex FLock;
     // Held while an entry is decoded, by entry index.
     std::mutex FDecoding[64];
     std::unordered_map<int, TEntry> FEntries;
     std::list<TKey> FUse; // most recently used first
     std::size_t FBytes = 0;
+    // Last: its threads decode through this object until it stops them.
+    TSprReadAhead FAhead;
 };

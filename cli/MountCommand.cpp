@@ -6,6 +6,7 @@
 #include "Help.h"
 #include "MountTree.h"
 #include "Output.h"
+#include "PrefaultedMemory.h"
 #include "Report.h"
 #include "SprEntryAccess.h"
 #include "SprLandings.h"
@@ -37,6 +38,7 @@ constexpr double Forever = 24 * 60 * 60;
 struct TMount {
     TSprReader Reader;
     TMountTree Tree;
+    TPrefaultedMemory PointMemory;
     std::unique_ptr<TSprEntryAccess> Access;
     struct stat Base {};
     bool Foreground = false;
@@ -250,7 +252,7 @@ int RunMount(const TArgs& Arguments) {
             report.Warning(EntryNamed(reader, i) + ": übersprungen, " + SkipReasonText(*skip));
     }
     mount->Tree.Finish();
-    mount->Access = std::make_unique<TSprEntryAccess>(reader, cache);
+    mount->Access = std::make_unique<TSprEntryAccess>(reader, cache, &mount->PointMemory);
     struct stat archive {};
     if (::stat(reader.FileName().Path().c_str(), &archive) == 0) {
         mount->Base.st_atim = mount->Base.st_mtim = mount->Base.st_ctim = archive.st_mtim;

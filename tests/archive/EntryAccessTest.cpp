@@ -1,7 +1,8 @@
 // Reads at any offset through TSprEntryAccess against the bytes that
 // ReadEntry gives for the whole entry: whole, stored and damaged entries,
 // before and after a first pass, in random order, with a cache too small to
-// keep every restart point, and from several threads at once.
+// keep every restart point, piece by piece from the start as a reader read
+// ahead for, and from several threads at once.
 #include "FormatReference.h"
 #include "Slzx.h"
 #include "SprBuilder.h"
@@ -227,6 +228,32 @@ TEST_F(EntryAccessTest, RandomReadsInRandomOrder) {
                 ASSERT_TRUE(expected.empty() && count > 0 && offset < LargeSize);
             }
             ASSERT_LE(access.CachedBytes(), cache);
+        }
+    }
+}
+
+// A reader going through each entry piece by piece, as cat or cp on a mount
+// do, is read ahead for: it gets every byte, and a damaged entry's damage
+// where its bytes end, as without.
+TEST_F(EntryAccessTest, ReadingOnPieceByPieceGivesTheWholeEntryThenItsDamage) {
+    for (const std::size_t piece : {std::size_t(32 * 1024), std::size_t(4099)}) {
+        TSprEntryAccess access(*Reader);
+        for (const int index : {Large, Stored, CutShort, PackedPastEnd}) {
+            SCOPED_TRACE(testing::Message() << "entry " << index << ", pieces of " << piece);
+            std::string got;
+            std::optional<TSprDamage> damage;
+            try {
+                for (;;) {
+                    const std::string part = Read(access, index, got.size(), piece);
+                    if (part.empty())
+                        break;
+                    got += part;
+                }
+            } catch (const ESprEntryDamaged& error) {
+                damage = error.Check().Damage;
+            }
+            EXPECT_TRUE(got == Whole[std::size_t(index)]) << got.size();
+            EXPECT_EQ(damage.has_value(), got.size() < Reader->GetFileSize(index));
         }
     }
 }
