@@ -18,12 +18,13 @@ constexpr std::size_t PointBytes = sizeof(TSlzxRestart) + 160;
 ESprEntryDamaged::ESprEntryDamaged(const TSprEntryCheck& Check)
     : std::runtime_error(Check.Reason), FCheck(Check) {}
 
-// Points come from pools of blocks of their size, never one by one from
-// PointMemory.
+// Points come from a pool of blocks of their size (with the shared count
+// beside each), in chunks of a few hundred: larger chunks would hold memory
+// that no point uses, smaller ones ask PointMemory too often.
 TSprEntryAccess::TSprEntryAccess(const TSprReader& Reader, std::size_t CacheBytes,
                                  std::pmr::memory_resource* PointMemory)
     : FReader(Reader), FCacheBytes(CacheBytes),
-      FPointMemory(std::pmr::pool_options{0, 2 * sizeof(TSlzxRestart)}, PointMemory),
+      FPointMemory(std::pmr::pool_options{256, sizeof(TSlzxRestart) + 64}, PointMemory),
       FAhead([this](int Index, std::uint64_t From, const TSlzxWriteFn& Write) {
           const TJudgement judged = Judge(Index);
           if (judged.Known)
