@@ -13,28 +13,38 @@ namespace {
 // threads, and the later one may come first.
 constexpr std::uint64_t WindowSize = 4u << 20;
 constexpr std::uint64_t Behind = 1u << 20;
+// Waking a thread costs a system call and often a switch: a reader waits for
+// all it asked for (or what decoding can get ahead of it), and decoding waits
+// for room for this much more than its next piece.
+constexpr std::uint64_t RoomWaitedFor = 1u << 20;
+// How far past a reader decoding can always get.
+constexpr std::uint64_t Reach = WindowSize - Behind - SlzxStreamMaxPiece;
+constexpr std::uint64_t NoOne = ~std::uint64_t(0);
 
 struct TStopped {};
 
 } // namespace
 
-// The window is a ring: the byte at offset X lies at X mod WindowSize, and the
-// ring holds the WindowSize bytes before End (no fewer than from From on).
+// The window is a ring: the byte at offset X lies at X mod WindowSize. It
+// holds the bytes from Floor to End; decoding writes only over bytes before
+// Floor, which readers no longer read, so it copies without the lock, and
+// readers copy under it, while Floor stays.
 struct TSprReadAhead::TStream {
     int Index = 0;
     std::uint64_t From = 0;
     std::uint64_t End = 0;
-    // Decoding may run up to Floor + WindowSize; readers are past Floor.
+    // Decoding may run up to Floor + WindowSize; readers read from Floor on.
     std::uint64_t Floor = 0;
     bool Done = false;
     bool Stopping = false;
+    // The End that a waiting reader waits for, and the Floor that decoding
+    // waits for; NoOne when none waits.
+    std::uint64_t WakeReadersAt = NoOne;
+    std::uint64_t WakeDecoderAt = NoOne;
     std::uint64_t Used = 0;
     std::vector<std::uint8_t> Window = std::vector<std::uint8_t>(WindowSize);
     std::thread Thread;
 
-    std::uint64_t HeldFrom() const {
-        return std::max(From, End > WindowSize ? End - WindowSize : 0);
-    }
     // Copies Count bytes at Offset into or out of the ring.
     template <typename TCopy> void Ring(std::uint64_t Offset, std::size_t Count, TCopy Copy) {
         std::size_t done = 0;
@@ -65,7 +75,7 @@ std::size_t TSprReadAhead::Read(int Index, std::uint64_t Offset, std::uint8_t* B
     std::unique_lock lock(FLock);
     std::shared_ptr<TStream> stream;
     for (const auto& candidate : FStreams)
-        if (candidate && candidate->Index == Index && Offset >= candidate->HeldFrom() &&
+        if (candidate && candidate->Index == Index && Offset >= candidate->Floor &&
             (Offset < candidate->End ||
              (!candidate->Done && Offset < candidate->Floor + WindowSize)))
             stream = candidate;
@@ -77,11 +87,18 @@ std::size_t TSprReadAhead::Read(int Index, std::uint64_t Offset, std::uint8_t* B
         const std::uint64_t at = Offset + done;
         if (at > Behind && at - Behind > stream->Floor) {
             stream->Floor = at - Behind;
-            FMoved.notify_all();
+            if (stream->Floor >= stream->WakeDecoderAt) {
+                stream->WakeDecoderAt = NoOne;
+                FRoomMade.notify_all();
+            }
         }
-        FMoved.wait(lock, [&] { return stream->End > at || stream->Done; });
+        const std::uint64_t target = std::min(Offset + Count, at + Reach);
+        while (stream->End < target && !stream->Done) {
+            stream->WakeReadersAt = std::min(stream->WakeReadersAt, target);
+            FDecoded.wait(lock);
+        }
         // Another reader far ahead may have let the ring move past this one.
-        if (stream->End <= at || at < stream->HeldFrom())
+        if (stream->End <= at || at < stream->Floor)
             break;
         const std::size_t n = std::size_t(std::min<std::uint64_t>(Count - done, stream->End - at));
         stream->Ring(at, n, [&](std::uint8_t* Ring, std::size_t Done, std::size_t N) {
@@ -138,7 +155,8 @@ void TSprReadAhead::Stop(const std::shared_ptr<TStream>& Stream) {
         const std::lock_guard lock(FLock);
         Stream->Stopping = true;
     }
-    FMoved.notify_all();
+    FRoomMade.notify_all();
+    FDecoded.notify_all();
     if (Stream->Thread.joinable())
         Stream->Thread.join();
 }
@@ -147,16 +165,24 @@ void TSprReadAhead::Run(TStream& Stream) {
     try {
         FDecode(Stream.Index, Stream.From, [&](const std::uint8_t* Data, std::size_t Size) {
             std::unique_lock lock(FLock);
-            FMoved.wait(lock, [&] {
-                return Stream.Stopping || Stream.End + Size <= Stream.Floor + WindowSize;
-            });
+            while (!Stream.Stopping && Stream.End + Size > Stream.Floor + WindowSize) {
+                Stream.WakeDecoderAt = Stream.End + Size + RoomWaitedFor - WindowSize;
+                FRoomMade.wait(lock);
+            }
             if (Stream.Stopping)
                 throw TStopped{};
-            Stream.Ring(Stream.End, Size, [&](std::uint8_t* Ring, std::size_t Done, std::size_t N) {
+            // Only this thread moves End.
+            const std::uint64_t at = Stream.End;
+            lock.unlock();
+            Stream.Ring(at, Size, [&](std::uint8_t* Ring, std::size_t Done, std::size_t N) {
                 std::memcpy(Ring, Data + Done, N);
             });
-            Stream.End += Size;
-            FMoved.notify_all();
+            lock.lock();
+            Stream.End = at + Size;
+            if (Stream.End >= Stream.WakeReadersAt) {
+                Stream.WakeReadersAt = NoOne;
+                FDecoded.notify_all();
+            }
         });
     } catch (...) {
         // Stopped, or the entry cannot be decoded further: reads from End on
@@ -164,5 +190,5 @@ void TSprReadAhead::Run(TStream& Stream) {
     }
     const std::lock_guard lock(FLock);
     Stream.Done = true;
-    FMoved.notify_all();
+    FDecoded.notify_all();
 }

@@ -44,8 +44,10 @@ class TSprReadAhead {
 
     const TDecodeFn FDecode;
     std::mutex FLock;
-    // A stream decoded more or ended, or a reader moved on.
-    std::condition_variable FMoved;
+    // Readers wait for a stream to decode more or end; decoding waits for
+    // its readers to move on.
+    std::condition_variable FDecoded;
+    std::condition_variable FRoomMade;
     // Two readers going through two entries at once each keep theirs.
     std::shared_ptr<TStream> FStreams[2];
     std::uint64_t FClock = 0;
