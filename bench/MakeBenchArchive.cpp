@@ -18,6 +18,8 @@
 //                                     bytes in UTF-8), then 20 plain files
 //   counted OUT.spr                   a file table declared 4 records long
 //                                     where the file holds 2, as a cut download
+//   wide OUT.spr FOLDERS              FOLDERS folders side by side in one, with
+//                                     an empty file each
 #include "SlzxEncoder.h"
 #include "SprBuilder.h"
 
@@ -135,6 +137,15 @@ int MakeChain(const std::string& Out, int Levels, int Files, bool FileInEach,
     return 0;
 }
 
+int MakeWide(const std::string& Out, int Folders) {
+    TSprBuilder b;
+    const std::uint32_t wide = b.AddDir("breit");
+    for (int k = 0; k < Folders; ++k)
+        b.AddFile(b.AddDir("unter" + std::to_string(k), wide), "datei", ".dat", "");
+    b.Write(Out);
+    return 0;
+}
+
 int MakeSparse(const std::string& Out, std::uint64_t MiB) {
     const std::uint64_t size = MiB << 20;
     std::string header(SprHeaderSizeD, '\0');
@@ -182,6 +193,8 @@ int main(int argc, char** argv) {
         return MakeChain(args[1], std::stoi(args[2]), 0, true, true);
     if (args.size() == 3 && args[0] == "sparse")
         return MakeSparse(args[1], std::stoull(args[2]));
+    if (args.size() == 3 && args[0] == "wide")
+        return MakeWide(args[1], std::stoi(args[2]));
     std::fprintf(stderr, "Aufruf: kelvatar-bench-archive tree OUT.spr ORDNER EINTRAEGE ORDNERZAHL\n"
                          "        kelvatar-bench-archive big OUT.spr MIB\n"
                          "        kelvatar-bench-archive packed OUT.spr EINTRAEGE KIB\n"
@@ -191,6 +204,7 @@ int main(int argc, char** argv) {
                          "        kelvatar-bench-archive nested-up OUT.spr EBENEN\n"
                          "        kelvatar-bench-archive sparse OUT.spr MIB\n"
                          "        kelvatar-bench-archive longname OUT.spr\n"
-                         "        kelvatar-bench-archive counted OUT.spr\n");
+                         "        kelvatar-bench-archive counted OUT.spr\n"
+                         "        kelvatar-bench-archive wide OUT.spr ORDNERZAHL\n");
     return 2;
 }

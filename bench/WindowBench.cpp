@@ -34,7 +34,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -270,15 +269,15 @@ BENCHMARK(BM_LoadAgainstListing)->UseManualTime()->Unit(benchmark::kMillisecond)
 void BM_SelectLargeDirectory(benchmark::State& State) {
     TLoadedWindow window(LargeArchive());
     window.Load();
-    QTreeWidgetItem* group = frmMain->tvDirectories->topLevelItem(0)->child(0);
-    QTreeWidgetItem* large = group->child(0);
-    QTreeWidgetItem* small = group->child(1);
+    TDirNode* group = frmMain->tvDirectories->ArchiveNode()->Child(0);
+    TDirNode* large = group->Child(0);
+    TDirNode* small = group->Child(1);
     for (auto _ : State) {
         State.PauseTiming();
-        frmMain->tvDirectories->setCurrentItem(small);
+        frmMain->tvDirectories->SetCurrentNode(small);
         QCoreApplication::processEvents();
         State.ResumeTiming();
-        frmMain->tvDirectories->setCurrentItem(large);
+        frmMain->tvDirectories->SetCurrentNode(large);
         QCoreApplication::processEvents();
     }
     State.counters["items"] = frmMain->Files().rowCount();
@@ -290,8 +289,8 @@ BENCHMARK(BM_SelectLargeDirectory)->Unit(benchmark::kMillisecond);
 void BM_SortLargeDirectoryBySize(benchmark::State& State) {
     TLoadedWindow window(LargeArchive());
     window.Load();
-    frmMain->tvDirectories->setCurrentItem(
-        frmMain->tvDirectories->topLevelItem(0)->child(0)->child(0));
+    frmMain->tvDirectories->SetCurrentNode(
+        frmMain->tvDirectories->ArchiveNode()->Child(0)->Child(0));
     QCoreApplication::processEvents();
     for (auto _ : State) {
         State.PauseTiming();
@@ -406,11 +405,14 @@ double ChildMemoryMiB(const char* Mode, const std::string& File) {
     return child.readAllStandardOutput().trimmed().toDouble() / 1024;
 }
 
-// Loading a chain of 150,000 (and 300,000) folders with 20,000 files at its
-// bottom: the time, and the memory the window takes against the bound of
+// Loading archives of many folders: a chain of 150,000 (and 300,000) folders
+// with 20,000 files at its bottom, and 300,000 folders side by side with a
+// file each. The time, and the memory the window takes against the bound of
 // twice the archive's size and 64 MiB, measured once in a process of its own.
-void BM_LoadDeepChain(benchmark::State& State) {
-    const std::string file = ChainArchive(int(State.range(0)), 20'000);
+void BM_LoadManyFolders(benchmark::State& State) {
+    const int folders = int(State.range(1));
+    const std::string file =
+        State.range(0) == 0 ? ChainArchive(folders, 20'000) : WideArchive(folders);
     TLoadedWindow window(file);
     for (auto _ : State) {
         window.Load();
@@ -423,9 +425,11 @@ void BM_LoadDeepChain(benchmark::State& State) {
     State.counters["window_MiB"] = shown;
     State.counters["window/bound"] = shown / (2 * archive + 64);
 }
-BENCHMARK(BM_LoadDeepChain)
-    ->Arg(150'000)
-    ->Arg(300'000)
+BENCHMARK(BM_LoadManyFolders)
+    ->ArgNames({"wide", "folders"})
+    ->Args({0, 150'000})
+    ->Args({0, 300'000})
+    ->Args({1, 300'000})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
@@ -600,7 +604,7 @@ void BM_Preview(benchmark::State& State) {
     TLoadedWindow window(PreviewArchive());
     window.Load();
     const int entry = int(State.range(0));
-    frmMain->tvDirectories->setCurrentItem(frmMain->tvDirectories->topLevelItem(0)->child(0));
+    frmMain->tvDirectories->SetCurrentNode(frmMain->tvDirectories->ArchiveNode()->Child(0));
     TFileListModel& files = frmMain->Files();
     for (int row = 0; row < files.rowCount(); ++row)
         if (files.EntryAt(row) == entry)

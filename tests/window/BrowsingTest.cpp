@@ -7,11 +7,11 @@
 #include "StatusBar.h"
 #include "WindowTestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QLocale>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
-#include <QTreeWidget>
 #include <random>
 
 namespace {
@@ -159,13 +159,13 @@ class Browsing : public TWindowTest {};
 TEST_F(Browsing, TheArchiveNodeIsNamedAfterTheFileAndSelectedExpanded) {
     CreateForm();
     Open(MakeArchive("demo.spr", {{"gfx\\menu\\start.png", ""}, {"snd\\a.wav", ""}}));
-    QTreeWidget* tree = FForm->tvDirectories;
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), "demo.spr");
-    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
-    EXPECT_TRUE(tree->topLevelItem(0)->isSelected());
-    EXPECT_TRUE(Node({})->isExpanded());
-    EXPECT_TRUE(Node({"gfx"})->isExpanded());
+    TDirTreeView* tree = FForm->tvDirectories;
+    ASSERT_EQ(tree->model()->rowCount(), 1);
+    EXPECT_EQ(Shown(tree->ArchiveNode()), "demo.spr");
+    EXPECT_EQ(tree->CurrentNode(), tree->ArchiveNode());
+    EXPECT_TRUE(tree->selectionModel()->isSelected(tree->Nodes().IndexOf(tree->ArchiveNode())));
+    EXPECT_TRUE(tree->IsExpanded(Node({})));
+    EXPECT_TRUE(tree->IsExpanded(Node({"gfx"})));
     // The archive node holds no files; its folders stand in the list.
     EXPECT_EQ(ListRows(), QStringList({"gfx  -1", "snd  -1"}));
     EXPECT_TRUE(tree->updatesEnabled());
@@ -182,17 +182,35 @@ TEST_F(Browsing, DeepFoldersScrollSidewaysAndNodesNameThemselvesInTooltips) {
     const std::string longName(400, 'l');
     CreateForm();
     Open(MakeArchive("a.spr", {{path + "datei", "x"}, {longName + "\\datei", "y"}}));
-    QTreeWidget* tree = FForm->tvDirectories;
+    TDirTreeView* tree = FForm->tvDirectories;
     tree->expandAll();
-    QTreeWidgetItem* deepest = Node({});
+    const TDirNode* deepest = Node({});
     for (int level = 0; level < 30; ++level)
-        deepest = deepest->child(0);
-    EXPECT_EQ(deepest->data(0, Qt::ToolTipRole).toString(), "ebene29");
-    ASSERT_EQ(Node({})->childCount(), 2);
-    const QTreeWidgetItem* named = Node({})->child(1);
-    EXPECT_EQ(named->text(0).size(), 255);
-    EXPECT_EQ(named->data(0, Qt::ToolTipRole).toString(), QString::fromStdString(longName));
+        deepest = deepest->Child(0);
+    EXPECT_EQ(Shown(deepest, Qt::ToolTipRole), "ebene29");
+    ASSERT_EQ(Node({})->ChildCount(), 2);
+    const TDirNode* named = Node({})->Child(1);
+    EXPECT_EQ(Shown(named).size(), 255);
+    EXPECT_EQ(Shown(named, Qt::ToolTipRole), QString::fromStdString(longName));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tree->horizontalScrollBar()->isVisible(); }));
+}
+
+// The tree's model keeps to what views expect of a model (Qt's own tester
+// checks every change, and ends the test at the first fault) while a load
+// builds it, a folder gets its first
+// children, nodes are selected and collapsed, and the next load clears it.
+TEST_F(Browsing, TheTreesModelHoldsToQtsRulesThroughLoadsAndClears) {
+    CreateForm();
+    QAbstractItemModelTester tester(&FForm->tvDirectories->Nodes(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    TEntries entries = {{"a\\b\\c\\d", "1"}, {"a\\x", "2"}, {"e\\f", "3"}, {"a\\b\\y", "4"}};
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({"breit\\unter" + std::to_string(i) + "\\f", ""});
+    Open(MakeArchive("a.spr", entries));
+    FForm->tvDirectories->SetCurrentNode(Node({"a", "b"}));
+    FForm->tvDirectories->Collapse(Node({"a"}));
+    Open(MakeArchive("b.spr", {{"z\\w", ""}}));
+    EXPECT_EQ(TreeShape(), "b.spr\n  z: 0\n");
 }
 
 TEST_F(Browsing, SelectingADirectoryListsItsFilesSortedWithSizesAndIndices) {
@@ -211,7 +229,7 @@ TEST_F(Browsing, SelectingADirectoryListsItsFilesSortedWithSizesAndIndices) {
     builder.Write(FDir.File("a.spr"));
     Open(QString::fromStdString(FDir.File("a.spr")));
 
-    FForm->tvDirectories->setCurrentItem(Node({"gfx", "menu"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"gfx", "menu"}));
     const QStringList rows = ListRows();
     QLocale::setDefault(previous);
     // Two entries of the same name both stand in the list, in either order.
@@ -228,7 +246,7 @@ TEST_F(Browsing, TheListSortsByTheLocaleNotByCodePoints) {
     CreateForm();
     Open(MakeArchive("a.spr",
                      {{"d\\b", ""}, {"d\\B", ""}, {"d\\\xc4", ""}, {"d\\a", ""}, {"d\\A", ""}}));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     QStringList captions;
     for (const QString& row : ListRows())
         captions << row.section(' ', 0, 0);
@@ -246,20 +264,21 @@ TEST_F(Browsing, NodePicturesFollowTheExpandedStateWhenSelected) {
         EXPECT_EQ(node->ImageIndex(), 0);
         EXPECT_EQ(node->SelectedIndex(), 0);
     }
-    FForm->tvDirectories->setCurrentItem(gfx);
-    FForm->tvDirectories->setCurrentItem(menu);
-    FForm->tvDirectories->setCurrentItem(snd);
+    FForm->tvDirectories->SetCurrentNode(gfx);
+    FForm->tvDirectories->SetCurrentNode(menu);
+    FForm->tvDirectories->SetCurrentNode(snd);
     EXPECT_EQ(gfx->ImageIndex(), 0);  // has subdirectories and is expanded
     EXPECT_EQ(menu->ImageIndex(), 1); // has none
     EXPECT_EQ(snd->ImageIndex(), 1);
-    FForm->tvDirectories->collapseItem(gfx);
-    FForm->tvDirectories->setCurrentItem(gfx);
+    FForm->tvDirectories->Collapse(gfx);
+    FForm->tvDirectories->SetCurrentNode(gfx);
     EXPECT_EQ(gfx->ImageIndex(), 1);
     for (TDirNode* node : {gfx, menu, snd})
         EXPECT_EQ(node->SelectedIndex(), 0);
 
     // The icon shows the normal picture, and picture 0 while selected.
-    const QIcon icon = menu->icon(0);
+    const QIcon icon =
+        FForm->tvDirectories->Nodes().IndexOf(menu).data(Qt::DecorationRole).value<QIcon>();
     EXPECT_EQ(icon.pixmap(16, QIcon::Normal).toImage(), FForm->imFolders.Picture(1).toImage());
     EXPECT_EQ(icon.pixmap(16, QIcon::Selected).toImage(), FForm->imFolders.Picture(0).toImage());
 }
@@ -347,7 +366,7 @@ TEST_F(Browsing, AFailedOpenKeepsTheLoadedArchive) {
         StoreRecentFiles({missing});
         CreateForm();
         Open(good);
-        FForm->tvDirectories->setCurrentItem(Node({"gfx"}));
+        FForm->tvDirectories->SetCurrentNode(Node({"gfx"}));
         ASSERT_EQ(RowCount(), 2);
         FPrompts.Errors.clear();
         const QStringList recent = RecentEntries();
@@ -393,7 +412,7 @@ TEST_F(Browsing, CancellingTheOpenDialogChangesNothing) {
     const QString archive = MakeArchive("a.spr", {{"d\\f", "x"}});
     CreateForm();
     Open(archive);
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     const QString shape = TreeShape();
     FPrompts.FileAnswers.push_back(std::nullopt);
     FForm->ffnen1->Action()->trigger();

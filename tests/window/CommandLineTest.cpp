@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -72,7 +71,7 @@ TEST_F(Start, OpensTheArchiveOnceTheWindowIsUpAndRemembersItAtOnce) {
     StoreRecentFiles({"/alt.spr"});
     StartWith({archive});
     // Nothing is loaded before the message loop runs.
-    EXPECT_EQ(FForm->tvDirectories->topLevelItemCount(), 0);
+    EXPECT_EQ(FForm->tvDirectories->ArchiveNode(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([this] { return FForm->ArchiveLoaded(); }));
     EXPECT_EQ(TreeShape(), "spiel.spr\n  gfx\n    menu: 0\n  snd: 1\n");
     EXPECT_EQ(RecentEntries(), QStringList({archive, "/alt.spr"}));

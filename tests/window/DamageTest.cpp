@@ -13,8 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace fs = std::filesystem;
 
@@ -62,7 +60,7 @@ TEST_F(Damage, AnArchiveCutShortIsNamedInOneWarningAfterTheLoad) {
 
     QString treeMeanwhile;
     FPrompts.WhileShown = [&] {
-        treeMeanwhile = FForm->tvDirectories->topLevelItem(0)->text(0);
+        treeMeanwhile = Shown(FForm->tvDirectories->ArchiveNode());
         EXPECT_TRUE(FForm->ArchiveLoaded());
     };
     Load(QString::fromStdString(file));
@@ -146,7 +144,7 @@ TEST_F(Damage, EntriesWrittenDamagedAndSkippedAreNamedInOneMessageAfterTheRun) {
 
 TEST_F(Damage, ASingleFileWrittenDamagedIsNamedAfterwards) {
     Load(Write("a.spr", DamagedEntries()));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     SelectRow(Row("kurz.txt"));
     const QString dest = QString::fromStdString(FDir.File("kurz.txt"));
     FPrompts.FileAnswers.push_back(dest);
@@ -167,7 +165,7 @@ TEST_F(Damage, TheSaveDialogsAnswerOfTheOpenArchiveIsRefused) {
     const QString archive = Write("a.spr", Whole());
     const std::string before = ReadFileBytes(archive.toStdString());
     Load(archive);
-    FForm->tvDirectories->setCurrentItem(Node({"ordner"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"ordner"}));
     SelectRow(0);
     FPrompts.FileAnswers.push_back(archive);
     FForm->Selectedfile1->Action()->trigger();
@@ -229,19 +227,20 @@ TEST_F(Damage, AHostileArchiveOpensWithItsRealFoldersShortNamedAndEveryEntryList
     // shortened paths of the entries make no branch of their own.
     int nodes = 0;
     TDirNode* bottom = nullptr;
-    for (QTreeWidgetItemIterator it(FForm->tvDirectories); *it; ++it) {
+    for (TDirNode* node = FForm->tvDirectories->ArchiveNode(); node;
+         node = node->ChildCount() > 0 ? node->Child(0) : nullptr) {
         ++nodes;
-        EXPECT_LE((*it)->childCount(), 1);
-        EXPECT_LE((*it)->text(0).size(), 255);
-        if (static_cast<TDirNode*>(*it)->EntryList() != nullptr)
-            bottom = static_cast<TDirNode*>(*it);
+        EXPECT_LE(node->ChildCount(), 1);
+        EXPECT_LE(Shown(node).size(), 255);
+        if (node->EntryList() != nullptr)
+            bottom = node;
     }
     EXPECT_EQ(nodes, 1 + 2000);
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->Depth(), 2000);
     EXPECT_EQ(bottom->EntryList()->size(), 100u);
-    EXPECT_EQ(bottom->text(0), QString(254, 'n') + "…");
-    FForm->tvDirectories->setCurrentItem(bottom);
+    EXPECT_EQ(Shown(bottom), QString(254, 'n') + "…");
+    FForm->tvDirectories->SetCurrentNode(bottom);
     EXPECT_EQ(RowCount(), 100);
     EXPECT_EQ(FForm->Files().data(FForm->Files().index(0, 0), Qt::DisplayRole), "datei0.txt");
 

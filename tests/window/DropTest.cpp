@@ -6,7 +6,6 @@
 
 #include <QMimeData>
 #include <QTest>
-#include <QTreeWidget>
 #include <QUrl>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -108,7 +107,7 @@ TEST_P(DropRefused, LeavesTheWindowAsItWas) {
     EXPECT_FALSE(dropped.DragAccepted);
     EXPECT_FALSE(dropped.DropAccepted);
     Settle();
-    EXPECT_EQ(FForm->tvDirectories->topLevelItemCount(), 0);
+    EXPECT_EQ(FForm->tvDirectories->ArchiveNode(), nullptr);
     EXPECT_TRUE(FPrompts.Errors.isEmpty());
     EXPECT_TRUE(RecentEntries().isEmpty());
 }

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <QTreeWidget>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -166,7 +165,7 @@ class Extract : public TWindowTest {
     }
 
     void SelectFile(const QStringList& Dir, const QString& Caption) {
-        FForm->tvDirectories->setCurrentItem(Node(Dir));
+        FForm->tvDirectories->SetCurrentNode(Node(Dir));
         const int row = Row(Caption);
         ASSERT_GE(row, 0) << Caption.toStdString();
         SelectRow(row);
@@ -292,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Window, SingleFile,
 
 TEST_F(Extract, ADoubleClickOnAnItemExtractsIt) {
     Load(MakeArchive("a.spr", {{"d\\a.txt", "A"}, {"d\\b.txt", "B"}}));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     FForm->lvFiles->clearSelection();
     const QString dest = QString::fromStdString(FDir.File("b-kopie.txt"));
     FPrompts.FileAnswers.push_back(dest);
@@ -305,7 +304,7 @@ TEST_F(Extract, ADoubleClickOnAnItemExtractsIt) {
 
 TEST_F(Extract, TheSingleFileCommandDoesNothingWithoutAnItemOrAName) {
     Load(MakeArchive("a.spr", {{"d\\a.txt", "A"}}));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     const struct {
         const char* Name;
         bool Select;
@@ -820,7 +819,7 @@ TEST_F(Extract, FoldersWithoutFilesAreShownAndMadeByAllFiles) {
     builder.AddDir("innen", builder.AddDir("auch", leer));
     Load(WriteArchive("a.spr", builder));
     EXPECT_EQ(TreeShape(), "a.spr\n  d: 0\n  leer\n    auch\n      innen\n");
-    FForm->tvDirectories->setCurrentItem(Node({"leer"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"leer"}));
     EXPECT_EQ(ListRows(), QStringList{"auch  -1"});
 
     ExtractAll(Out());

@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace {
 
@@ -31,7 +30,7 @@ class FileList : public TWindowTest {
         CreateForm();
         Open(Archive);
         ASSERT_TRUE(FForm->ArchiveLoaded());
-        FForm->tvDirectories->setCurrentItem(Node(Folder));
+        FForm->tvDirectories->SetCurrentNode(Node(Folder));
     }
 
     QString Cell(int Row, int Column, int Role = Qt::DisplayRole) const {
@@ -183,7 +182,7 @@ TEST_F(FileList, TheChosenOrderStaysForTheNextFolder) {
     Load(MakeArchive("a.spr", entries), {"eins"});
     ClickHeader(Size);
     EXPECT_EQ(Names(), QStringList({"ccc", "bb", "a"}));
-    FForm->tvDirectories->setCurrentItem(Node({"zwei"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"zwei"}));
     EXPECT_EQ(Names(), QStringList({"a", "bb", "ccc"}));
     ClickHeader(Size);
     EXPECT_EQ(Names(), QStringList({"ccc", "bb", "a"}));
@@ -303,13 +302,13 @@ TEST_F(FileList, AFolderRowOpensByDoubleClickOrEnter) {
         QTest::mouseDClick(FForm->lvFiles->viewport(), Qt::LeftButton, {}, at);
     };
     doubleClick(Row("unter"));
-    EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({"d", "unter"}));
+    EXPECT_EQ(FForm->tvDirectories->CurrentNode(), Node({"d", "unter"}));
     EXPECT_EQ(ListRows(), QStringList({"tief  -1", "x 2 1"}));
 
     FForm->lvFiles->setFocus();
     SelectRow(Row("tief"));
     QTest::keyClick(FForm->lvFiles, Qt::Key_Return);
-    EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({"d", "unter", "tief"}));
+    EXPECT_EQ(FForm->tvDirectories->CurrentNode(), Node({"d", "unter", "tief"}));
     EXPECT_EQ(ListRows(), QStringList({"y 0 2"}));
     EXPECT_TRUE(FPrompts.FileRequests.size() == 1) << "only the open dialog";
 }
@@ -416,7 +415,7 @@ TEST_F(FileList, EscOrAnEmptyBoxOrAFolderInTheTreeEndsTheFilter) {
 
     QTest::keyClicks(FForm->edFilter, "png");
     WaitForFilter();
-    FForm->tvDirectories->setCurrentItem(Node({"a"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"a"}));
     EXPECT_EQ(FForm->edFilter->text(), "");
     EXPECT_EQ(ListRows(), QStringList({"b.png 5 4", "datei2 0 5", "datei10 0 6"}));
 }
@@ -481,14 +480,14 @@ TEST_F(FileList, BackspaceAndAltUpGoToTheParentFolder) {
          [&] { QTest::keyClick(FForm->edFilter, Qt::Key_Up, Qt::AltModifier); }},
     };
     for (const auto& way : ways) {
-        FForm->tvDirectories->setCurrentItem(Node({"bilder", "urlaub"}));
+        FForm->tvDirectories->SetCurrentNode(Node({"bilder", "urlaub"}));
         way.Press();
-        EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({"bilder"})) << way.Name;
+        EXPECT_EQ(FForm->tvDirectories->CurrentNode(), Node({"bilder"})) << way.Name;
         EXPECT_EQ(Cell(FForm->lvFiles->currentIndex().row(), TFileListModel::ColName), "urlaub")
             << way.Name;
         way.Press();
         way.Press();
-        EXPECT_EQ(FForm->tvDirectories->currentItem(), Node({})) << way.Name;
+        EXPECT_EQ(FForm->tvDirectories->CurrentNode(), Node({})) << way.Name;
         EXPECT_EQ(Cell(FForm->lvFiles->currentIndex().row(), TFileListModel::ColName), "bilder")
             << way.Name;
     }

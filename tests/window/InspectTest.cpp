@@ -39,7 +39,7 @@ class Inspect : public TWindowTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
         Open(Archive);
         ASSERT_TRUE(FForm->ArchiveLoaded());
-        FForm->tvDirectories->setCurrentItem(Node(Folder));
+        FForm->tvDirectories->SetCurrentNode(Node(Folder));
         FForm->lvFiles->setFocus();
     }
     QString Plain() const {

@@ -23,7 +23,6 @@
 #include <QTest>
 #include <QTranslator>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace {
 
@@ -162,7 +161,7 @@ TEST_F(MainWindow, AtTheFirstStartsSizeAllColumnsAreInSight) {
         entries.emplace_back("d\\datei" + std::to_string(i), "x");
     CreateForm();
     Open(MakeArchive("a.spr", entries));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     QTreeView* list = FForm->lvFiles;
     QHeaderView* header = list->header();
     // The scroll bar comes with the list's delayed layout.
@@ -313,7 +312,7 @@ struct TCommandCounter {
 TEST_F(MainWindow, ShortcutsReachTheMenuWhereverTheFocusIs) {
     CreateForm();
     Open(MakeArchive("a.spr", {{"d\\f", "x"}, {"d\\g", "y"}}));
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     FForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
 

@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -327,7 +326,7 @@ TEST_F(Prompts, ASelectionIsExtractedIntoTheFolderChosenInTheRealDialog) {
         "a.spr", {{"d\\a.txt", "A"}, {"d\\b.txt", "B"}, {"d\\unter\\c.txt", "C"}, {"e\\x", "X"}});
     CreateForm();
     Open(archive);
-    FForm->tvDirectories->setCurrentItem(Node({"d"}));
+    FForm->tvDirectories->SetCurrentNode(Node({"d"}));
     QItemSelectionModel* selection = FForm->lvFiles->selectionModel();
     for (const char* caption : {"unter", "b.txt"})
         selection->select(FForm->Files().index(Row(caption), 0),

@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QThread>
-#include <QTreeWidget>
 #include <filesystem>
 
 namespace {
@@ -66,7 +65,7 @@ TEST_F(Reentry, SelectingANodeDuringALoadListsWhatIsPlacedSoFar) {
     DuringTheNextPass([&] {
         QThread::msleep(20);
         DuringTheNextPass([&] {
-            FForm->tvDirectories->setCurrentItem(Node({"a"}));
+            FForm->tvDirectories->SetCurrentNode(Node({"a"}));
             rows = ListRows();
         });
     });
@@ -166,7 +165,7 @@ TEST_F(Reentry, DuringExtractAllOnlyWhatReadsTheArchiveIsAvailable) {
         FForm->Erneutffnen1->Action()->trigger();
         FForm->Allfiles1->Action()->trigger();
         // What only reads works: the tree, the list and the single file.
-        FForm->tvDirectories->setCurrentItem(Node({"b"}));
+        FForm->tvDirectories->SetCurrentNode(Node({"b"}));
         EXPECT_EQ(ListRows(), QStringList{"2 4 1"});
         SelectRow(0);
         FPrompts.FileAnswers.push_back(single);

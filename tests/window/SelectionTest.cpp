@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace fs = std::filesystem;
 
@@ -41,7 +40,7 @@ class Selection : public TWindowTest {
         CreateForm();
         Open(MakeArchive("a.spr", Entries));
         ASSERT_TRUE(FForm->ArchiveLoaded());
-        FForm->tvDirectories->setCurrentItem(Node(Folder));
+        FForm->tvDirectories->SetCurrentNode(Node(Folder));
     }
 
     void SelectRows(const QStringList& Captions) const {
@@ -167,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 // selected.
 TEST_F(Selection, TheTreesContextMenuExtractsTheNodeUnderTheMouse) {
     Load(Fixture(), {"anders"});
-    QTreeWidget* tree = FForm->tvDirectories;
-    const QPoint at = tree->visualItemRect(Node({"d", "sub", "tief"})).center();
+    TDirTreeView* tree = FForm->tvDirectories;
+    const QPoint at = tree->visualRect(tree->Nodes().IndexOf(Node({"d", "sub", "tief"}))).center();
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
@@ -179,7 +178,7 @@ TEST_F(Selection, TheTreesContextMenuExtractsTheNodeUnderTheMouse) {
     });
     emit tree->customContextMenuRequested(at);
     EXPECT_EQ(FilesBelow(Out()), (TFiles{{"tief/e.txt", "E"}, {"tief/f", "F"}}));
-    EXPECT_EQ(tree->currentItem(), Node({"anders"}));
+    EXPECT_EQ(tree->CurrentNode(), Node({"anders"}));
 }
 
 // --- What a run says afterwards ------------------------------------------------

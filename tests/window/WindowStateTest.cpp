@@ -5,7 +5,6 @@
 
 #include <QHeaderView>
 #include <QSplitter>
-#include <QTreeWidget>
 
 namespace {
 

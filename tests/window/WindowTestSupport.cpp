@@ -10,8 +10,6 @@
 
 #include <QTest>
 #include <QTreeView>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -164,33 +162,44 @@ void TWindowTest::StoreRecentFiles(const QStringList& FileNames) const {
     registry.CloseKey();
 }
 
+// Walked through the model, as the view sees the nodes.
 QString TWindowTest::TreeShape() const {
+    const TDirTreeModel& nodes = FForm->tvDirectories->Nodes();
     QString shape;
-    for (QTreeWidgetItemIterator it(FForm->tvDirectories); *it; ++it) {
-        int level = 0;
-        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-            ++level;
-        shape += QString(level * 2, QLatin1Char(' ')) + (*it)->text(0);
-        if (const TEntryList* entries = static_cast<TDirNode*>(*it)->EntryList()) {
+    std::vector<std::pair<QModelIndex, int>> pending;
+    for (int row = nodes.rowCount(); row-- > 0;)
+        pending.emplace_back(nodes.index(row, 0), 0);
+    while (!pending.empty()) {
+        const auto [index, level] = pending.back();
+        pending.pop_back();
+        shape += QString(level * 2, QLatin1Char(' ')) + index.data().toString();
+        if (const TEntryList* entries = TDirTreeModel::NodeOf(index)->EntryList()) {
             shape += QLatin1Char(':');
             for (const std::int32_t e : *entries)
                 shape += QLatin1Char(' ') + QString::number(e);
         }
         shape += QLatin1Char('\n');
+        for (int row = nodes.rowCount(index); row-- > 0;)
+            pending.emplace_back(nodes.index(row, 0, index), level + 1);
     }
     return shape;
 }
 
 TDirNode* TWindowTest::Node(const QStringList& Path) const {
-    QTreeWidgetItem* node = FForm->tvDirectories->topLevelItem(0);
+    const TDirTreeModel& nodes = FForm->tvDirectories->Nodes();
+    QModelIndex node = nodes.index(0, 0);
     for (const QString& name : Path) {
-        QTreeWidgetItem* next = nullptr;
-        for (int i = 0; node && i < node->childCount() && !next; ++i)
-            if (node->child(i)->text(0) == name)
-                next = node->child(i);
+        QModelIndex next;
+        for (int i = 0; node.isValid() && i < nodes.rowCount(node) && !next.isValid(); ++i)
+            if (nodes.index(i, 0, node).data().toString() == name)
+                next = nodes.index(i, 0, node);
         node = next;
     }
-    return static_cast<TDirNode*>(node);
+    return TDirTreeModel::NodeOf(node);
+}
+
+QString TWindowTest::Shown(const TDirNode* Node, int Role) const {
+    return FForm->tvDirectories->Nodes().IndexOf(Node).data(Role).toString();
 }
 
 QStringList TWindowTest::ListRows() const {

@@ -119,6 +119,8 @@ class TWindowTest : public testing::Test {
     // list after a colon when it has one.
     QString TreeShape() const;
     TDirNode* Node(const QStringList& Path) const;
+    // What the tree shows of Node in Role.
+    QString Shown(const TDirNode* Node, int Role = Qt::DisplayRole) const;
     // The file list as "caption size index" lines; a folder's index is -1.
     QStringList ListRows() const;
     int RowCount() const;

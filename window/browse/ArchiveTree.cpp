@@ -1,10 +1,10 @@
 #include "ArchiveTree.h"
 
 #include "ArchiveText.h"
-#include "DirNode.h"
+#include "DirTreeModel.h"
 #include "SprReader.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -13,22 +13,30 @@ namespace {
 
 // The deepest tree that is expanded whole after a load.
 constexpr int ExpandedDepth = 256;
-// The levels one delete of a node may reach below it.
-constexpr int DeleteBand = 1024;
+// Up to this many children a node's are scanned for a name.
+constexpr int ScannedChildren = 8;
 
 } // namespace
-
-std::size_t TArchiveTree::TChildHash::operator()(const TChildKey& Key) const {
-    return std::hash<const TDirNode*>()(Key.first) * 31 + std::hash<std::string_view>()(Key.second);
-}
 
 TDirNode* TArchiveTree::ForceChild(TDirNode* Node, std::string_view Name) {
     // Children are only ever appended, so the one made first for a name is
     // the first match.
-    if (const auto found = FChildren.find({Node, Name}); found != FChildren.end())
-        return found->second;
-    auto* child = new TDirNode(Node, TArchivePath(Name));
-    FChildren.try_emplace({Node, child->Name().Bytes()}, child);
+    const int count = Node->ChildCount();
+    if (count <= ScannedChildren) {
+        for (int i = 0; i < count; ++i)
+            if (Node->Child(i)->Name().Bytes() == Name)
+                return Node->Child(i);
+    } else {
+        auto& children = FWideFolders[Node];
+        if (children.empty())
+            for (int i = 0; i < count; ++i)
+                children.try_emplace(Node->Child(i)->Name().Bytes(), Node->Child(i));
+        if (const auto found = children.find(Name); found != children.end())
+            return found->second;
+    }
+    TDirNode* child = FNodes.AddFolder(Node, TArchivePath(Name));
+    if (count > ScannedChildren)
+        FWideFolders[Node].try_emplace(child->Name().Bytes(), child);
     return child;
 }
 
@@ -40,8 +48,9 @@ TDirNode* TArchiveTree::ForceFolders(TDirNode* Node, const std::vector<std::stri
     return Node;
 }
 
-TArchiveTree::TArchiveTree(const TSprReader& Reader, TDirNode* ArchiveNode)
-    : FReader(Reader), FArchiveNode(ArchiveNode), FFolderNodes(Reader.DirCount(), nullptr) {}
+TArchiveTree::TArchiveTree(const TSprReader& Reader, TDirTreeModel& Nodes)
+    : FReader(Reader), FNodes(Nodes), FArchiveNode(Nodes.ArchiveNode()),
+      FFolderNodes(Reader.DirCount(), nullptr) {}
 
 TDirNode* TArchiveTree::NodeOf(int Index) {
     TDirNode* node = FolderNode(FReader.EntryDir(Index));
@@ -72,35 +81,9 @@ TDirNode* TArchiveTree::FolderNode(std::uint32_t Dir) {
     return node;
 }
 
-void ExpandLoadedTree(QTreeWidget* Tree, int Depth) {
+void ExpandLoadedTree(QTreeView* Tree, int Depth) {
     if (Depth <= ExpandedDepth)
         Tree->expandAll();
     else
         Tree->expandToDepth(ExpandedDepth - 1);
-}
-
-void ClearTree(QTreeWidget* Tree) {
-    // Off the view first, so that no delete makes it lay itself out again.
-    const QList<QTreeWidgetItem*> tops = Tree->invisibleRootItem()->takeChildren();
-    // Qt deletes a node's children inside its own delete, a call deeper per
-    // level: the nodes of every DeleteBand-th level go first, the deepest
-    // first, so that no delete reaches further down than that.
-    std::vector<std::vector<QTreeWidgetItem*>> bands;
-    std::vector<std::pair<QTreeWidgetItem*, int>> pending;
-    for (QTreeWidgetItem* top : tops)
-        pending.emplace_back(top, 0);
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (depth > 0 && depth % DeleteBand == 0) {
-            bands.resize(std::max(bands.size(), std::size_t(depth / DeleteBand)));
-            bands[std::size_t(depth / DeleteBand) - 1].push_back(node);
-        }
-        for (int i = 0; i < node->childCount(); ++i)
-            pending.emplace_back(node->child(i), depth + 1);
-    }
-    for (auto band = bands.rbegin(); band != bands.rend(); ++band)
-        for (QTreeWidgetItem* node : *band)
-            delete node;
-    qDeleteAll(tops);
 }

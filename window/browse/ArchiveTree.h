@@ -11,13 +11,15 @@
 #include <utility>
 #include <vector>
 
-class QTreeWidget;
+class QTreeView;
 class TDirNode;
+class TDirTreeModel;
 class TSprReader;
 
 class TArchiveTree {
   public:
-    TArchiveTree(const TSprReader& Reader, TDirNode* ArchiveNode);
+    // Places the nodes in Nodes, below its archive node.
+    TArchiveTree(const TSprReader& Reader, TDirTreeModel& Nodes);
 
     // The node of the directory that entry Index lies in, made together with
     // the nodes above it when the entry is the first to need them. A path too
@@ -36,24 +38,21 @@ class TArchiveTree {
     TDirNode* ForceChild(TDirNode* Node, std::string_view Name);
 
     const TSprReader& FReader;
+    TDirTreeModel& FNodes;
     TDirNode* FArchiveNode;
     // The node of each folder record once it is made.
     std::vector<TDirNode*> FFolderNodes;
     std::vector<std::uint32_t> FChain;
     int FDepth = 0;
-    // Each node's children by name (compared byte for byte), while the tree
-    // is built: a lookup rather than a scan, so that a folder with many
-    // sub-folders does not make a load quadratic.
-    using TChildKey = std::pair<const TDirNode*, std::string_view>;
-    struct TChildHash {
-        std::size_t operator()(const TChildKey& Key) const;
-    };
-    std::unordered_map<TChildKey, TDirNode*, TChildHash> FChildren;
+    // The children by name (compared byte for byte) of the nodes that have
+    // many, while the tree is built: a lookup rather than a scan, so that a
+    // folder with many sub-folders does not make a load quadratic. Nodes
+    // with few are scanned: a chain of folders costs no index per level.
+    std::unordered_map<const TDirNode*, std::unordered_map<std::string_view, TDirNode*>>
+        FWideFolders;
 };
 
 // Expands the tree after a load: every node, or, in a tree deeper than any
 // real archive's, the levels down to 256 (Qt lays the expanded levels out
 // recursively, and a chain of folders can be hundreds of thousands deep).
-void ExpandLoadedTree(QTreeWidget* Tree, int Depth);
-// Removes every node, without the recursion of Qt's own clear.
-void ClearTree(QTreeWidget* Tree);
+void ExpandLoadedTree(QTreeView* Tree, int Depth);

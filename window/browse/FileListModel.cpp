@@ -63,9 +63,9 @@ void TFileListModel::ShowFolder(TDirNode* Node) {
     std::vector<TDirNode*> folders;
     std::vector<std::int32_t> entries;
     if (Node != nullptr) {
-        folders.reserve(std::size_t(Node->childCount()));
-        for (int i = 0; i < Node->childCount(); ++i)
-            folders.push_back(static_cast<TDirNode*>(Node->child(i)));
+        folders.reserve(std::size_t(Node->ChildCount()));
+        for (int i = 0; i < Node->ChildCount(); ++i)
+            folders.push_back(Node->Child(i));
         if (const TEntryList* list = Node->EntryList())
             entries = *list;
     }
@@ -169,7 +169,7 @@ QVariant TFileListModel::data(const QModelIndex& Index, int Role) const {
         if (column != ColName)
             return {};
         if (Role == Qt::DisplayRole)
-            return folder->text(0);
+            return NodeText(folder->Name().Bytes());
         if (Role == Qt::DecorationRole)
             return FFolderIcon;
         if (Role == Qt::UserRole)

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTreeView>
-#include <QTreeWidget>
 
 TfrmMain* frmMain = nullptr;
 
@@ -170,7 +169,7 @@ void TfrmMain::Auswahl1Click() {
 
 void TfrmMain::Ordnerentpacken1Click() {
     ExtractFolder(FContextNode != nullptr ? FContextNode
-                                          : static_cast<TDirNode*>(tvDirectories->currentItem()));
+                                          : tvDirectories->CurrentNode());
 }
 
 void TfrmMain::btCancelClick() {

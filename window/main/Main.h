@@ -7,6 +7,7 @@
 
 #include "Component.h"
 #include "DirNode.h"
+#include "DirTreeView.h"
 #include "EntryNames.h"
 #include "FileListView.h"
 #include "Pictures.h"
@@ -27,8 +28,6 @@ class QPushButton;
 class QShortcut;
 class QSplitter;
 class QTreeView;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TDragOut;
 class TFileListModel;
 class TFilterBox;
@@ -61,7 +60,7 @@ class TfrmMain : public QMainWindow, public TComponent {
     TMenuItem* ffnen1;
     TMenuItem* N1;
     TMenuItem* Beenden1;
-    QTreeWidget* tvDirectories;
+    TDirTreeView* tvDirectories;
     TFileListView* lvFiles;
     TSaveDialog* SaveDialog1;
     TRunPanel* pnExtract;
@@ -151,7 +150,7 @@ class TfrmMain : public QMainWindow, public TComponent {
     void Beenden1Click();
     void AboutKelvatar1Click();
     void adpMRU1Click(TObject* Sender, const QString& FileName);
-    void tvDirectoriesChange(QObject* Sender, QTreeWidgetItem* Node);
+    void tvDirectoriesChange(QObject* Sender, TDirNode* Node);
     void Selectedfile1Click();
     void Allfiles1Click();
     void Auswahl1Click();
@@ -227,8 +226,6 @@ class TfrmMain : public QMainWindow, public TComponent {
     TFilterSearch* FFilterSearch;
     QShortcut* FFilterKey;
     bool FArchiveLoaded = false;
-    // The entry lists hung on the tree's nodes.
-    std::vector<std::unique_ptr<TEntryList>> FEntryLists;
     // "Erneut öffnen" has entries to offer (or had, once a load completed).
     bool FRecentAvailable = false;
     TPasses FPasses = TPasses::None;

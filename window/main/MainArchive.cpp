@@ -21,7 +21,6 @@
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -127,47 +126,50 @@ void TfrmMain::LoadArchive(const QString& FileName) {
     UseReader(std::move(reader));
 
     TDrawingSuspended treeSuspended(tvDirectories);
-    auto* archiveNode = new TDirNode(tvDirectories, ArchiveNodeText(FileName), imFolders);
-    TArchiveTree tree(*FReader, archiveNode);
+    TDirNode* archiveNode = tvDirectories->Nodes().SetArchiveNode(ArchiveNodeText(FileName));
     const int count = FReader->FileCount();
     const QString countText = QString::number(count);
     QElapsedTimer sincePass;
     int missing = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i % 100 == 0)
-            StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen... (%1/%2)")
-                                          .arg(QString::number(i), countText));
-        // A missing record names nothing real: no row with invented sizes.
-        if (FReader->RecordMissing(i)) {
-            ++missing;
-            continue;
+    int depth = 0;
+    {
+        // The builder's indices of the nodes go before the tree is laid out.
+        TArchiveTree tree(*FReader, tvDirectories->Nodes());
+        for (int i = 0; i < count; ++i) {
+            if (i % 100 == 0)
+                StatusBar1->SetSimpleText(QStringLiteral("Archiv wird geladen... (%1/%2)")
+                                              .arg(QString::number(i), countText));
+            // A missing record names nothing real: no row with invented sizes.
+            if (FReader->RecordMissing(i)) {
+                ++missing;
+                continue;
+            }
+            TDirNode* node = tree.NodeOf(i);
+            const bool firstInFolder = node->EntryList() == nullptr;
+            // A pass costs more than placing a hundred entries; one a frame, when
+            // a folder shows up or a hundred entries were placed, keeps the window
+            // responsive however the entries are spread over the folders.
+            if ((firstInFolder || i % 100 == 0) &&
+                (!sincePass.isValid() || sincePass.elapsed() >= PassInterval)) {
+                sincePass.start();
+                QCoreApplication::processEvents();
+            }
+            node->AddEntry(i);
         }
-        TDirNode* node = tree.NodeOf(i);
-        const bool firstInFolder = node->EntryList() == nullptr;
-        if (firstInFolder)
-            node->SetEntryList(FEntryLists.emplace_back(std::make_unique<TEntryList>()).get());
-        // A pass costs more than placing a hundred entries; one a frame, when
-        // a folder shows up or a hundred entries were placed, keeps the window
-        // responsive however the entries are spread over the folders.
-        if ((firstInFolder || i % 100 == 0) &&
-            (!sincePass.isValid() || sincePass.elapsed() >= PassInterval)) {
-            sincePass.start();
-            QCoreApplication::processEvents();
-        }
-        node->EntryList()->push_back(i);
+        // Folders that hold no files are part of the archive too.
+        for (const std::uint32_t dir : FReader->EmptyFolders())
+            tree.PlaceFolder(dir);
+        depth = tree.Depth();
     }
-    // Folders that hold no files are part of the archive too.
-    for (const std::uint32_t dir : FReader->EmptyFolders())
-        tree.PlaceFolder(dir);
-    ExpandLoadedTree(tvDirectories, tree.Depth());
+    ExpandLoadedTree(tvDirectories, depth);
     treeSuspended.Resume();
 
     if (tvDirectories->isVisible() && tvDirectories->isEnabled())
         tvDirectories->setFocus();
     // The tree may have made the archive node current as soon as it was
     // added; the list then shows the folders placed by that time.
-    const bool currentEarly = tvDirectories->currentItem() == archiveNode;
-    tvDirectories->setCurrentItem(archiveNode);
+    const bool currentEarly = tvDirectories->CurrentNode() == archiveNode;
+    tvDirectories->SetCurrentNode(archiveNode);
     if (currentEarly)
         tvDirectoriesChange(tvDirectories, archiveNode);
     ShowFileCount();
@@ -209,27 +211,24 @@ void TfrmMain::UnloadArchive() {
     lvFiles->setColumnHidden(TFileListModel::ColFolder, true);
     FReader->CloseArchive();
     TDrawingSuspended treeSuspended(tvDirectories);
-    FEntryLists.clear();
-    ClearTree(tvDirectories);
+    tvDirectories->Nodes().Clear();
 }
 
 void TfrmMain::ShowFileCount() {
     // The entries in the tree's lists: missing records have no row.
-    std::size_t shown = 0;
-    for (const std::unique_ptr<TEntryList>& list : FEntryLists)
-        shown += list->size();
-    StatusBar1->SetSimpleText(QStringLiteral("%1 Dateien").arg(shown));
+    StatusBar1->SetSimpleText(
+        QStringLiteral("%1 Dateien").arg(tvDirectories->Nodes().EntryCount()));
 }
 
-void TfrmMain::tvDirectoriesChange(QObject*, QTreeWidgetItem* Item) {
+void TfrmMain::tvDirectoriesChange(QObject*, TDirNode* Node) {
     // The tree reports no node while it is cleared; the list stays as it is.
-    auto* node = static_cast<TDirNode*>(Item);
-    if (node == nullptr)
+    if (Node == nullptr)
         return;
-    node->SetImageIndex(node->isExpanded() && node->childCount() > 0 ? 0 : 1);
+    tvDirectories->Nodes().SetImageIndex(
+        Node, tvDirectories->IsExpanded(Node) && Node->ChildCount() > 0 ? 0 : 1);
     // A folder chosen in the tree ends a filter.
     EndFilter();
-    ShowFolder(node);
+    ShowFolder(Node);
 }
 
 void TfrmMain::ShowFolder(TDirNode* Node) {
@@ -243,8 +242,7 @@ void TfrmMain::edFilterChange(const QString& Text) {
         return;
     if (Text.isEmpty()) {
         FFilterSearch->Stop();
-        KeepingPlace(lvFiles, *FFiles,
-                     [&] { ShowFolder(static_cast<TDirNode*>(tvDirectories->currentItem())); });
+        KeepingPlace(lvFiles, *FFiles, [&] { ShowFolder(tvDirectories->CurrentNode()); });
         ShowFileCount();
         return;
     }
@@ -273,11 +271,11 @@ void TfrmMain::EndFilter() {
 }
 
 void TfrmMain::GoUp() {
-    auto* folder = static_cast<TDirNode*>(tvDirectories->currentItem());
-    if (folder == nullptr || folder->parent() == nullptr)
+    TDirNode* folder = tvDirectories->CurrentNode();
+    if (folder == nullptr || folder->Parent() == nullptr)
         return;
-    tvDirectories->setCurrentItem(folder->parent());
-    tvDirectories->scrollToItem(folder->parent());
+    tvDirectories->SetCurrentNode(folder->Parent());
+    tvDirectories->ScrollToNode(folder->Parent());
     // The folder just left is the current row, so that going down again is
     // one key away.
     for (int row = 0; row < FFiles->rowCount(); ++row)
@@ -300,7 +298,7 @@ void TfrmMain::lvFilesActivate(int Row) {
         Selectedfile1Click();
         return;
     }
-    tvDirectories->setCurrentItem(folder);
-    tvDirectories->scrollToItem(folder);
+    tvDirectories->SetCurrentNode(folder);
+    tvDirectories->ScrollToNode(folder);
     lvFiles->setCurrentIndex(FFiles->index(0, 0));
 }

@@ -192,7 +192,7 @@ void TfrmMain::ExtractFolder(TDirNode* Node) {
         return;
     // The folder itself lands in the chosen one, with everything below it.
     TSprExtractOptions options;
-    if (const auto* parent = static_cast<const TDirNode*>(Node->parent()))
+    if (const TDirNode* parent = Node->Parent())
         options.StripPrefix = parent->ArchivePath();
     RunEntries(Node->SubtreeEntries(), *folder, options);
 }

@@ -32,7 +32,6 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -111,11 +110,13 @@ void TfrmMain::CreateComponents() {
     N1 = menuItem("N1", QStringLiteral("-"));
     Beenden1 = menuItem("Beenden1", QStringLiteral("&Beenden"));
 
-    tvDirectories = new QTreeWidget(client);
+    tvDirectories = new TDirTreeView(imFolders, client);
     tvDirectories->setObjectName(QStringLiteral("tvDirectories"));
     tvDirectories->setHeaderHidden(true);
-    tvDirectories->setColumnCount(1);
     tvDirectories->setIndentation(19);
+    // Every node is one line: the view need not measure each of them, nor
+    // keep their heights (a folder may hold hundreds of thousands).
+    tvDirectories->setUniformRowHeights(true);
     tvDirectories->setRootIsDecorated(true);
     auto* lines = new TTreeLinesStyle;
     lines->setParent(tvDirectories);
@@ -342,12 +343,11 @@ void TfrmMain::BindEvents() {
     Archivprfen1->SetOnClick(command(&TfrmMain::Archivprfen1Click));
     connect(btCancel, &QPushButton::clicked, this,
             [this] { RunCommand([&] { btCancelClick(); }); });
-    connect(tvDirectories, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* Current) {
-                RunCommand([&] { tvDirectoriesChange(tvDirectories, Current); });
-            });
+    connect(tvDirectories, &TDirTreeView::CurrentNodeChanged, this, [this](TDirNode* Current) {
+        RunCommand([&] { tvDirectoriesChange(tvDirectories, Current); });
+    });
     connect(tvDirectories, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-        FContextNode = static_cast<TDirNode*>(tvDirectories->itemAt(At));
+        FContextNode = tvDirectories->NodeAt(At);
         if (FContextNode != nullptr)
             pmDirectories->Action()->menu()->exec(tvDirectories->viewport()->mapToGlobal(At));
         FContextNode = nullptr;
