@@ -129,6 +129,12 @@ std::int32_t TFileListModel::EntryAt(int Row) const {
                : -1;
 }
 
+QModelIndex TFileListModel::index(int Row, int Column, const QModelIndex& Parent) const {
+    const bool inside = !Parent.isValid() && Row >= 0 && Column >= 0 && Column < ColumnCount &&
+                        std::size_t(Row) < FFolders.size() + FEntries.size();
+    return inside ? createIndex(Row, Column) : QModelIndex();
+}
+
 int TFileListModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : int(FFolders.size() + FEntries.size());
 }
@@ -318,10 +324,10 @@ void TFileListModel::Arrange() {
 }
 
 Qt::ItemFlags TFileListModel::flags(const QModelIndex& Index) const {
-    Qt::ItemFlags flags = QAbstractTableModel::flags(Index);
-    if (Index.isValid() && FDragData)
-        flags |= Qt::ItemIsDragEnabled;
-    return flags;
+    if (!Index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return FDragData ? flags | Qt::ItemIsDragEnabled : flags;
 }
 
 QStringList TFileListModel::mimeTypes() const {

@@ -63,6 +63,10 @@ class TFileListModel : public QAbstractTableModel {
     using TDragData = std::function<QMimeData*(const std::vector<int>& Rows)>;
     void SetDragData(TDragData DragData) { FDragData = std::move(DragData); }
 
+    // The view lays out every row when the rows change, asking each for its
+    // index and flags: both are answered without the base class's checks,
+    // which ask for the row and column counts again.
+    QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;
