@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <list>
+#include <memory>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 #ifdef __linux__
 #include <linux/openat2.h>
 #include <sys/inotify.h>
@@ -185,17 +187,29 @@ void AllowKernelPathResolution(bool Allowed) {
 
 // The folders entered last are kept open, by relative path, most recent
 // first: archives hold many files per folder in a row. A kept handle stays
-// valid only while nothing on its way has moved: every folder entered is
-// watched for being moved or removed, and any such event drops them all.
-// Where nothing can be watched, no folder is kept from one file to the next.
+// valid only while nothing on its way has moved: the folders at and above
+// every kept one are known as a tree, each watched for being moved or
+// removed, and any such event drops them all. A folder's watch is given back
+// once no kept folder lies at or below it, so the watches stay as few as the
+// kept folders' ways. Where nothing can be watched, no folder is kept from
+// one file to the next.
 struct TDestinationFolder::TState {
     std::string Folder;
     int Root = -1;
     std::size_t Limit = OpenFolderLimit();
-    struct TKept {
+    // A folder entered, known while it is kept or one below it is known.
+    struct TKnown {
+        TKnown* Parent = nullptr;
+        std::string Name;
+        std::size_t Depth = 0;
+        int Watched = -1;
+        // The folders known directly below it.
+        std::size_t Below = 0;
+        // Open while kept, with its relative path.
+        int Handle = -1;
         std::string Key;
-        std::size_t Hash;
-        int Handle;
+        std::size_t Hash = 0;
+        std::list<TKnown*>::iterator RecentAt;
     };
     // A relative path with its hash, which is worked out for all the folders
     // on a path in one pass: looking for the deepest one kept would otherwise
@@ -208,36 +222,35 @@ struct TDestinationFolder::TState {
     struct THashOf {
         std::size_t operator()(const THashed& Key) const { return Key.Hash; }
     };
-    // The hash of each folder on Path, where a '/' ends it, and of Path.
-    static std::vector<THashed> Hashed(std::string_view Path) {
-        std::vector<THashed> prefixes;
-        std::size_t hash = 0;
-        for (std::size_t i = 0; i < Path.size(); ++i) {
-            if (Path[i] == '/')
-                prefixes.push_back({Path.substr(0, i), hash});
-            hash = hash * 1099511628211u + static_cast<unsigned char>(Path[i]);
+    // A known folder by the one above it and its name.
+    struct TChild {
+        const TKnown* Parent;
+        std::string_view Name;
+        bool operator==(const TChild&) const = default;
+    };
+    struct TChildHash {
+        std::size_t operator()(const TChild& Child) const {
+            return std::hash<const TKnown*>()(Child.Parent) * 31 +
+                   std::hash<std::string_view>()(Child.Name);
         }
-        prefixes.push_back({Path, hash});
-        return prefixes;
-    }
-    std::list<TKept> Kept;
-    std::unordered_map<THashed, std::list<TKept>::iterator, THashOf> Index;
+    };
+    // The destination itself, above all known folders.
+    TKnown Top;
+    std::unordered_map<TChild, std::unique_ptr<TKnown>, TChildHash> Known;
+    // The kept folders, by relative path and most recent first.
+    std::unordered_map<THashed, TKnown*, THashOf> Index;
+    std::list<TKnown*> Recent;
+    // The folders on the path entered now, the hash of each.
+    std::vector<THashed> Way;
     int Watch = -1;
-    // Folders watched since the watch was set up; past what the folders
-    // kept and their ways need, it is set up afresh.
-    std::size_t Watched = 0;
+    // Watch descriptors by the known folders on them: one folder reached on
+    // two ways (a bind mount) has one watch.
+    std::unordered_map<int, std::size_t> WatchUses;
+    // Watches given back since the events were last read: each leaves one.
+    std::size_t Unread = 0;
+    bool Moved = false;
 
-    explicit TState(std::string Name) : Folder(std::move(Name)) { StartWatching(); }
-
-    void StartWatching() {
-        if (Watch >= 0)
-            ::close(Watch);
-        Watch = -1;
-        Watched = 0;
-#ifdef __linux__
-        Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-#endif
-    }
+    explicit TState(std::string Name) : Folder(std::move(Name)) { Watch = NewWatch(); }
     ~TState() {
         Drop();
         if (Watch >= 0)
@@ -246,60 +259,159 @@ struct TDestinationFolder::TState {
             ::close(Root);
     }
 
-    void Drop() {
-        for (const TKept& kept : Kept)
-            ::close(kept.Handle);
-        Index.clear();
-        Kept.clear();
-    }
-
-    // Drops every kept folder when one of them, or a folder above one, has
-    // moved or gone since the last look.
-    void Look() {
-        if (Watch < 0) {
-            Drop();
-            return;
-        }
+    static int NewWatch() {
 #ifdef __linux__
-        alignas(inotify_event) char events[4096];
-        bool moved = false;
-        while (::read(Watch, events, sizeof events) > 0)
-            moved = true;
-        if (moved)
-            Drop();
+        return ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+#else
+        return -1;
 #endif
     }
 
-    int Find(const THashed& Key) {
-        const auto found = Index.find(Key);
-        if (found == Index.end())
-            return -1;
-        Kept.splice(Kept.begin(), Kept, found->second);
-        return found->second->Handle;
+    // Forgets every known folder, closing those kept.
+    void Drop() {
+        for (const auto& [child, known] : Known)
+            if (known->Handle >= 0)
+                ::close(known->Handle);
+        Known.clear();
+        Index.clear();
+        Recent.clear();
+        WatchUses.clear();
+        Top.Below = 0;
     }
 
-    // Keeps Handle as the folder at Key and watches it. The handle most
-    // recently kept stays open until the next one is kept.
-    void Keep(const THashed& Key, int Handle) {
+    // Reads the events so far: a folder watched has moved or gone, a watch
+    // still used is lost, or the queue ran over and may have lost either.
+    void Read() {
+#ifdef __linux__
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; Watch >= 0 && (got = ::read(Watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_UNMOUNT | IN_Q_OVERFLOW) ||
+                    (event->mask & IN_IGNORED && WatchUses.contains(event->wd)))
+                    Moved = true;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+#endif
+        Unread = 0;
+    }
+
+    // Drops every kept folder when one of them, or a folder above one, has
+    // moved or gone since the last look; their watches go with them.
+    void Look() {
+        Read();
+        if (Watch >= 0 && !Moved)
+            return;
+        Drop();
+        if (Watch >= 0) {
+            ::close(Watch);
+            Watch = NewWatch();
+        }
+        Moved = false;
+    }
+
+    // The watch on the folder open at Handle; -1 where it cannot be watched.
+    int WatchFolder([[maybe_unused]] int Handle) {
 #ifdef __linux__
         if (Watch >= 0) {
             char self[32];
             std::snprintf(self, sizeof self, "/proc/self/fd/%d", Handle);
-            if (::inotify_add_watch(Watch, self, IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR) < 0) {
-                // Unwatched, a kept folder could be moved away unnoticed.
-                ::close(Watch);
-                Watch = -1;
+            const int watched =
+                ::inotify_add_watch(Watch, self, IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR);
+            if (watched >= 0) {
+                ++WatchUses[watched];
+                return watched;
             }
-            ++Watched;
+            // Unwatched, a kept folder could be moved away unnoticed.
+            ::close(Watch);
+            Watch = -1;
         }
 #endif
-        Kept.push_front({std::string(Key.Key), Key.Hash, Handle});
-        Index.emplace(THashed{Kept.front().Key, Key.Hash}, Kept.begin());
-        while (Kept.size() > Limit) {
-            ::close(Kept.back().Handle);
-            Index.erase(THashed{Kept.back().Key, Kept.back().Hash});
-            Kept.pop_back();
+        return -1;
+    }
+
+    void Unwatch(int Watched) {
+        const auto uses = WatchUses.find(Watched);
+        if (Watch < 0 || uses == WatchUses.end() || --uses->second > 0)
+            return;
+        WatchUses.erase(uses);
+#ifdef __linux__
+        ::inotify_rm_watch(Watch, Watched);
+#endif
+        // Each leaves an event; read before they fill the queue, whose
+        // running over counts as a move.
+        if (++Unread == 4096)
+            Read();
+    }
+
+    // The folder Name below Parent, open at Handle, known (and watched) from
+    // now on.
+    TKnown& Enter(TKnown& Parent, std::string_view Name, int Handle) {
+        if (const auto found = Known.find(TChild{&Parent, Name}); found != Known.end())
+            return *found->second;
+        auto known = std::make_unique<TKnown>();
+        known->Parent = &Parent;
+        known->Name = Name;
+        known->Depth = Parent.Depth + 1;
+        known->Watched = WatchFolder(Handle);
+        TKnown& made = *known;
+        Known.emplace(TChild{&Parent, made.Name}, std::move(known));
+        ++Parent.Below;
+        return made;
+    }
+
+    // Lets go of Folder and the folders above it that are neither kept nor
+    // have a known folder below.
+    void Forget(TKnown* Folder) {
+        while (Folder != &Top && Folder->Handle < 0 && Folder->Below == 0) {
+            TKnown* parent = Folder->Parent;
+            Unwatch(Folder->Watched);
+            Known.erase(Known.find(TChild{parent, Folder->Name}));
+            --parent->Below;
+            Folder = parent;
         }
+    }
+
+    // Makes Folder, open at Handle, the kept folder used last; the least
+    // recent one past the limit is closed.
+    void Keep(TKnown& Folder, int Handle, const THashed& Key) {
+        Folder.Handle = Handle;
+        Folder.Key = Key.Key;
+        Folder.Hash = Key.Hash;
+        Index.emplace(THashed{Folder.Key, Folder.Hash}, &Folder);
+        Recent.push_front(&Folder);
+        Folder.RecentAt = Recent.begin();
+        if (Recent.size() > Limit)
+            Close(*Recent.back());
+    }
+
+    void Close(TKnown& Folder) {
+        Recent.erase(Folder.RecentAt);
+        ::close(Folder.Handle);
+        Folder.Handle = -1;
+        Index.erase(THashed{Folder.Key, Folder.Hash});
+        std::string().swap(Folder.Key);
+        Forget(&Folder);
+    }
+
+    // Past this many known folders (a few times the deepest path an archive
+    // may hold), the least recent kept ones go with their ways.
+    void Trim() {
+        constexpr std::size_t MostKnown = std::size_t(1) << 16;
+        while (Known.size() > MostKnown && Recent.size() > 1)
+            Close(*Recent.back());
+    }
+
+    // The hash of each folder on Path, where a '/' ends it, and of Path.
+    void Hash(std::string_view Path) {
+        Way.clear();
+        std::size_t hash = 0;
+        for (std::size_t i = 0; i < Path.size(); ++i) {
+            if (Path[i] == '/')
+                Way.push_back({Path.substr(0, i), hash});
+            hash = hash * 1099511628211u + static_cast<unsigned char>(Path[i]);
+        }
+        Way.push_back({Path, hash});
     }
 
     // The folder as the user named it, links and all, made when it is missing.
@@ -320,33 +432,32 @@ struct TDestinationFolder::TState {
         const int root = RootHandle();
         if (root < 0 || Relative.empty())
             return root;
-        // Watches of folders long left behind are let go now and then; the
-        // ways of the folders kept are watched again as they are walked.
-        if (Watch >= 0 &&
-            Watched > 4096 + 2 * std::size_t(std::count(Relative.begin(), Relative.end(), '/'))) {
-            Drop();
-            StartWatching();
-        }
         Look();
+        Trim();
         // The folders on the way, the deepest kept one looked for first.
-        const std::vector<THashed> way = Hashed(Relative);
+        Hash(Relative);
+        TKnown* at = &Top;
         int handle = root;
         std::size_t next = 0; // the first folder on the way still to enter
-        for (std::size_t k = way.size(); k-- > 0 && !way[k].Key.empty();) {
-            if (const int kept = Find(way[k]); kept >= 0) {
-                handle = kept;
+        for (std::size_t k = Way.size(); k-- > 0 && !Way[k].Key.empty();) {
+            if (const auto found = Index.find(Way[k]); found != Index.end()) {
+                at = found->second;
+                handle = at->Handle;
+                Recent.splice(Recent.begin(), Recent, at->RecentAt);
                 next = k + 1;
                 break;
             }
         }
-        for (; next < way.size(); ++next) {
-            const std::size_t from = next == 0 ? 0 : way[next - 1].Key.size() + 1;
-            const std::string name(Relative.substr(from, way[next].Key.size() - from));
-            const int entered = EnterOne(handle, name.c_str(), Refusal);
+        for (; next < Way.size(); ++next) {
+            const std::size_t from = next == 0 ? 0 : Way[next - 1].Key.size() + 1;
+            const std::string_view name = Relative.substr(from, Way[next].Key.size() - from);
+            const int entered = EnterOne(handle, std::string(name).c_str(), Refusal);
             if (entered < 0)
                 return -1;
-            Keep(way[next], entered);
+            TKnown& below = Enter(*at, name, entered);
+            Keep(below, entered, Way[next]);
             handle = entered;
+            at = &below;
         }
         return handle;
     }
