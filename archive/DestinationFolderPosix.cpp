@@ -185,14 +185,16 @@ void AllowKernelPathResolution(bool Allowed) {
     ResolveBeneath = Allowed;
 }
 
-// The folders entered last are kept open, by relative path, most recent
-// first: archives hold many files per folder in a row. A kept handle stays
+// The folders entered last are kept open, most recent first: archives hold
+// many files per folder in a row. A kept handle stays
 // valid only while nothing on its way has moved: the folders at and above
 // every kept one are known as a tree, each watched for being moved or
 // removed, and any such event drops them all. A folder's watch is given back
 // once no kept folder lies at or below it, so the watches stay as few as the
-// kept folders' ways. Where nothing can be watched, no folder is kept from
-// one file to the next.
+// kept folders' ways. A kept folder is found by its path's hash and checked
+// against the path through the folders above it, so that no path is held per
+// folder. Where nothing can be watched, no folder is kept from one file to the
+// next.
 struct TDestinationFolder::TState {
     std::string Folder;
     int Root = -1;
@@ -205,9 +207,8 @@ struct TDestinationFolder::TState {
         int Watched = -1;
         // The folders known directly below it.
         std::size_t Below = 0;
-        // Open while kept, with its relative path.
+        // Open while kept, with its path's hash.
         int Handle = -1;
-        std::string Key;
         std::size_t Hash = 0;
         std::list<TKnown*>::iterator RecentAt;
     };
@@ -217,10 +218,6 @@ struct TDestinationFolder::TState {
     struct THashed {
         std::string_view Key;
         std::size_t Hash;
-        bool operator==(const THashed& Other) const { return Key == Other.Key; }
-    };
-    struct THashOf {
-        std::size_t operator()(const THashed& Key) const { return Key.Hash; }
     };
     // A known folder by the one above it and its name.
     struct TChild {
@@ -237,11 +234,16 @@ struct TDestinationFolder::TState {
     // The destination itself, above all known folders.
     TKnown Top;
     std::unordered_map<TChild, std::unique_ptr<TKnown>, TChildHash> Known;
-    // The kept folders, by relative path and most recent first.
-    std::unordered_map<THashed, TKnown*, THashOf> Index;
+    // The kept folders, by their path's hash and most recent first.
+    std::unordered_multimap<std::size_t, TKnown*> Index;
     std::list<TKnown*> Recent;
     // The folders on the path entered now, the hash of each.
     std::vector<THashed> Way;
+    // The way entered last, folder by folder, and its path: what a new path
+    // shares with it (Shared folders) needs no checking.
+    std::vector<TKnown*> LastWay;
+    std::string LastPath;
+    std::size_t Shared = 0;
     int Watch = -1;
     // Watch descriptors by the known folders on them: one folder reached on
     // two ways (a bind mount) has one watch.
@@ -277,6 +279,8 @@ struct TDestinationFolder::TState {
         Recent.clear();
         WatchUses.clear();
         Top.Below = 0;
+        LastWay.clear();
+        LastPath.clear();
     }
 
     // Reads the events so far: a folder watched has moved or gone, a watch
@@ -374,11 +378,10 @@ struct TDestinationFolder::TState {
 
     // Makes Folder, open at Handle, the kept folder used last; the least
     // recent one past the limit is closed.
-    void Keep(TKnown& Folder, int Handle, const THashed& Key) {
+    void Keep(TKnown& Folder, int Handle, std::size_t Hash) {
         Folder.Handle = Handle;
-        Folder.Key = Key.Key;
-        Folder.Hash = Key.Hash;
-        Index.emplace(THashed{Folder.Key, Folder.Hash}, &Folder);
+        Folder.Hash = Hash;
+        Index.emplace(Hash, &Folder);
         Recent.push_front(&Folder);
         Folder.RecentAt = Recent.begin();
         if (Recent.size() > Limit)
@@ -389,8 +392,11 @@ struct TDestinationFolder::TState {
         Recent.erase(Folder.RecentAt);
         ::close(Folder.Handle);
         Folder.Handle = -1;
-        Index.erase(THashed{Folder.Key, Folder.Hash});
-        std::string().swap(Folder.Key);
+        for (auto [at, end] = Index.equal_range(Folder.Hash); at != end; ++at)
+            if (at->second == &Folder) {
+                Index.erase(at);
+                break;
+            }
         Forget(&Folder);
     }
 
@@ -412,6 +418,34 @@ struct TDestinationFolder::TState {
             hash = hash * 1099511628211u + static_cast<unsigned char>(Path[i]);
         }
         Way.push_back({Path, hash});
+        // The folders of the way entered last whose path is the same bytes
+        // and ends where one of this path's folders ends.
+        const std::size_t same = std::size_t(
+            std::mismatch(Path.begin(), Path.end(), LastPath.begin(), LastPath.end()).first -
+            Path.begin());
+        for (Shared = 0; Shared < Way.size() && Shared < LastWay.size(); ++Shared) {
+            const std::size_t end = Way[Shared].Key.size();
+            if (end > same || (end < LastPath.size() && LastPath[end] != '/'))
+                break;
+        }
+    }
+
+    // Folder K of the path entered now.
+    std::string_view Name(std::size_t K) const {
+        return Way[K].Key.substr(K == 0 ? 0 : Way[K - 1].Key.size() + 1);
+    }
+
+    // Whether Known is the folder at Way[K]: the folders above it are named as
+    // the path says, up to those it shares with the way entered last.
+    bool IsAt(const TKnown* Known, std::size_t K) const {
+        if (Known->Depth != K + 1)
+            return false;
+        if (K < Shared)
+            return Known == LastWay[K];
+        for (; Known->Depth > Shared; Known = Known->Parent, --K)
+            if (Known->Name != Name(K))
+                return false;
+        return Known == (Shared == 0 ? &Top : LastWay[Shared - 1]);
     }
 
     // The folder as the user named it, links and all, made when it is missing.
@@ -437,28 +471,35 @@ struct TDestinationFolder::TState {
         // The folders on the way, the deepest kept one looked for first.
         Hash(Relative);
         TKnown* at = &Top;
-        int handle = root;
         std::size_t next = 0; // the first folder on the way still to enter
-        for (std::size_t k = Way.size(); k-- > 0 && !Way[k].Key.empty();) {
-            if (const auto found = Index.find(Way[k]); found != Index.end()) {
-                at = found->second;
-                handle = at->Handle;
-                Recent.splice(Recent.begin(), Recent, at->RecentAt);
-                next = k + 1;
-                break;
-            }
-        }
+        for (std::size_t k = Way.size(); k-- > 0 && at == &Top && !Way[k].Key.empty();)
+            for (auto [kept, end] = Index.equal_range(Way[k].Hash); kept != end; ++kept)
+                if (IsAt(kept->second, k)) {
+                    at = kept->second;
+                    Recent.splice(Recent.begin(), Recent, at->RecentAt);
+                    next = k + 1;
+                    break;
+                }
+        // The way from there up, as far as it differs from the one before.
+        LastWay.resize(Way.size());
+        for (TKnown* up = at; up->Depth > Shared; up = up->Parent)
+            LastWay[up->Depth - 1] = up;
+        int handle = next == 0 ? root : at->Handle;
         for (; next < Way.size(); ++next) {
-            const std::size_t from = next == 0 ? 0 : Way[next - 1].Key.size() + 1;
-            const std::string_view name = Relative.substr(from, Way[next].Key.size() - from);
+            const std::string_view name = Name(next);
             const int entered = EnterOne(handle, std::string(name).c_str(), Refusal);
-            if (entered < 0)
+            if (entered < 0) {
+                LastWay.clear();
+                LastPath.clear();
                 return -1;
+            }
             TKnown& below = Enter(*at, name, entered);
-            Keep(below, entered, Way[next]);
+            Keep(below, entered, Way[next].Hash);
+            LastWay[next] = &below;
             handle = entered;
             at = &below;
         }
+        LastPath = Relative;
         return handle;
     }
 };
