@@ -185,20 +185,28 @@ void AllowKernelPathResolution(bool Allowed) {
     ResolveBeneath = Allowed;
 }
 
-// The folders entered last are kept open, most recent first: archives hold
-// many files per folder in a row. A kept handle stays
-// valid only while nothing on its way has moved: the folders at and above
-// every kept one are known as a tree, each watched for being moved or
-// removed, and any such event drops them all. A folder's watch is given back
-// once no kept folder lies at or below it, so the watches stay as few as the
-// kept folders' ways. A kept folder is found by its path's hash and checked
-// against the path through the folders above it, so that no path is held per
-// folder. Where nothing can be watched, no folder is kept from one file to the
-// next.
+// A folder is reached from the deepest folder kept open on its way, one
+// component at a time. Two kinds are kept: the folders used last, most recent
+// first (archives hold many files per folder in a row, and the folders just
+// above one entered serve the entries that climb the tree again), and
+// checkpoints, the folders at every Spacing-th depth, so that a folder is
+// never more than Spacing levels below a kept one, whatever order the entries
+// come in; Spacing grows as the folders known outnumber the checkpoints the
+// handles allow. A kept handle stays valid only while nothing on its way has
+// moved: the folders at and above every kept one are known as a tree, each
+// watched for being moved or removed, and any such event drops them all. A
+// folder's watch is given back once no kept folder lies at or below it, so the
+// watches stay as few as the kept folders' ways. A kept folder is found by its
+// path's hash and checked against the path through the folders above it, so
+// that no path is held per folder. Where nothing can be watched, no folder is
+// kept from one file to the next.
 struct TDestinationFolder::TState {
     std::string Folder;
     int Root = -1;
-    std::size_t Limit = OpenFolderLimit();
+    // Of the handles kept, half are checkpoints and the rest the folders used
+    // last, less one: a walk holds one of its own besides.
+    std::size_t CheckpointLimit = OpenFolderLimit() / 2;
+    std::size_t RecentLimit = OpenFolderLimit() - CheckpointLimit - 1;
     // A folder entered, known while it is kept or one below it is known.
     struct TKnown {
         TKnown* Parent = nullptr;
@@ -210,6 +218,8 @@ struct TDestinationFolder::TState {
         // Open while kept, with its path's hash.
         int Handle = -1;
         std::size_t Hash = 0;
+        bool Checkpoint = false;
+        bool Recent = false;
         std::list<TKnown*>::iterator RecentAt;
     };
     // A relative path with its hash, which is worked out for all the folders
@@ -237,6 +247,8 @@ struct TDestinationFolder::TState {
     // The kept folders, by their path's hash and most recent first.
     std::unordered_multimap<std::size_t, TKnown*> Index;
     std::list<TKnown*> Recent;
+    std::vector<TKnown*> Checkpoints;
+    std::size_t Spacing = 1;
     // The folders on the path entered now, the hash of each.
     std::vector<THashed> Way;
     // The way entered last, folder by folder, and its path: what a new path
@@ -277,6 +289,7 @@ struct TDestinationFolder::TState {
         Known.clear();
         Index.clear();
         Recent.clear();
+        Checkpoints.clear();
         WatchUses.clear();
         Top.Below = 0;
         LastWay.clear();
@@ -376,20 +389,17 @@ struct TDestinationFolder::TState {
         }
     }
 
-    // Makes Folder, open at Handle, the kept folder used last; the least
-    // recent one past the limit is closed.
-    void Keep(TKnown& Folder, int Handle, std::size_t Hash) {
+    // Keeps Folder open at Handle.
+    void Hold(TKnown& Folder, int Handle, std::size_t Hash) {
         Folder.Handle = Handle;
         Folder.Hash = Hash;
         Index.emplace(Hash, &Folder);
-        Recent.push_front(&Folder);
-        Folder.RecentAt = Recent.begin();
-        if (Recent.size() > Limit)
-            Close(*Recent.back());
     }
 
-    void Close(TKnown& Folder) {
-        Recent.erase(Folder.RecentAt);
+    // Closes Folder once it is neither one used last nor a checkpoint.
+    void Release(TKnown& Folder) {
+        if (Folder.Recent || Folder.Checkpoint)
+            return;
         ::close(Folder.Handle);
         Folder.Handle = -1;
         for (auto [at, end] = Index.equal_range(Folder.Hash); at != end; ++at)
@@ -400,12 +410,66 @@ struct TDestinationFolder::TState {
         Forget(&Folder);
     }
 
+    // Makes the kept Folder the one used last; the least recent one past the
+    // limit is let go.
+    void Use(TKnown& Folder) {
+        if (Folder.Recent) {
+            Recent.splice(Recent.begin(), Recent, Folder.RecentAt);
+            return;
+        }
+        Recent.push_front(&Folder);
+        Folder.RecentAt = Recent.begin();
+        Folder.Recent = true;
+        if (Recent.size() > RecentLimit)
+            LetGoLeastRecent();
+    }
+
+    void LetGoLeastRecent() {
+        TKnown& last = *Recent.back();
+        Recent.pop_back();
+        last.Recent = false;
+        Release(last);
+    }
+
+    // The checkpoints that Keeps says to keep stay, the others are let go.
+    template <typename TKeeps> void Recheck(TKeeps Keeps) {
+        std::vector<TKnown*> kept;
+        for (TKnown* checkpoint : Checkpoints)
+            if (Keeps(*checkpoint)) {
+                kept.push_back(checkpoint);
+            } else {
+                checkpoint->Checkpoint = false;
+                Release(*checkpoint);
+            }
+        Checkpoints = std::move(kept);
+    }
+
+    // The spacing at which the checkpoints of Count folders fit their
+    // limit, a power of two so that a wider one keeps a part of them.
+    void Space(std::size_t Count) {
+        std::size_t spacing = 1;
+        while (spacing * CheckpointLimit < Count)
+            spacing *= 2;
+        if (spacing > Spacing)
+            Recheck([&](const TKnown& Checkpoint) { return Checkpoint.Depth % spacing == 0; });
+        Spacing = spacing;
+    }
+
     // Past this many known folders (a few times the deepest path an archive
-    // may hold), the least recent kept ones go with their ways.
+    // may hold), the least recent kept ones go with their ways, then the
+    // checkpoints off the way of the one used last.
     void Trim() {
         constexpr std::size_t MostKnown = std::size_t(1) << 16;
         while (Known.size() > MostKnown && Recent.size() > 1)
-            Close(*Recent.back());
+            LetGoLeastRecent();
+        if (Known.size() <= MostKnown)
+            return;
+        Recheck([&](const TKnown& Checkpoint) {
+            const TKnown* below = Recent.empty() ? &Top : Recent.front();
+            while (below->Depth > Checkpoint.Depth)
+                below = below->Parent;
+            return below == &Checkpoint;
+        });
     }
 
     // The hash of each folder on Path, where a '/' ends it, and of Path.
@@ -448,6 +512,14 @@ struct TDestinationFolder::TState {
         return Known == (Shared == 0 ? &Top : LastWay[Shared - 1]);
     }
 
+    // The kept folder at Way[K], or none.
+    TKnown* KeptAt(std::size_t K) const {
+        for (auto [kept, end] = Index.equal_range(Way[K].Hash); kept != end; ++kept)
+            if (IsAt(kept->second, K))
+                return kept->second;
+        return nullptr;
+    }
+
     // The folder as the user named it, links and all, made when it is missing.
     int RootHandle() {
         if (Root >= 0)
@@ -472,29 +544,49 @@ struct TDestinationFolder::TState {
         Hash(Relative);
         TKnown* at = &Top;
         std::size_t next = 0; // the first folder on the way still to enter
-        for (std::size_t k = Way.size(); k-- > 0 && at == &Top && !Way[k].Key.empty();)
-            for (auto [kept, end] = Index.equal_range(Way[k].Hash); kept != end; ++kept)
-                if (IsAt(kept->second, k)) {
-                    at = kept->second;
-                    Recent.splice(Recent.begin(), Recent, at->RecentAt);
-                    next = k + 1;
-                    break;
-                }
+        for (std::size_t k = Way.size(); k-- > 0 && !Way[k].Key.empty();)
+            if (TKnown* kept = KeptAt(k)) {
+                at = kept;
+                Use(*at);
+                next = k + 1;
+                break;
+            }
         // The way from there up, as far as it differs from the one before.
         LastWay.resize(Way.size());
         for (TKnown* up = at; up->Depth > Shared; up = up->Parent)
             LastWay[up->Depth - 1] = up;
+        if (next < Way.size())
+            Space(Known.size() + Way.size() - next);
         int handle = next == 0 ? root : at->Handle;
+        bool held = false; // by the walk alone, kept by no folder
         for (; next < Way.size(); ++next) {
             const std::string_view name = Name(next);
             const int entered = EnterOne(handle, std::string(name).c_str(), Refusal);
             if (entered < 0) {
+                if (held)
+                    ::close(handle);
+                Forget(at);
                 LastWay.clear();
                 LastPath.clear();
                 return -1;
             }
             TKnown& below = Enter(*at, name, entered);
-            Keep(below, entered, Way[next].Hash);
+            if (held)
+                ::close(handle);
+            // The last folders on the way are kept for the entries that climb
+            // it again; a walk longer than that keeps only the checkpoints.
+            const bool recent = Way.size() - next <= RecentLimit;
+            const bool checkpoint =
+                below.Depth % Spacing == 0 && Checkpoints.size() < CheckpointLimit;
+            held = !recent && !checkpoint;
+            if (!held)
+                Hold(below, entered, Way[next].Hash);
+            if (checkpoint) {
+                below.Checkpoint = true;
+                Checkpoints.push_back(&below);
+            }
+            if (recent)
+                Use(below);
             LastWay[next] = &below;
             handle = entered;
             at = &below;
