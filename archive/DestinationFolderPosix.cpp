@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <list>
 #include <memory>
@@ -163,6 +164,19 @@ TCreateRefusal CheckNames(std::string_view Relative) {
     return TCreateRefusal::None;
 }
 
+// How many bytes A and B have the same from their start, compared in blocks:
+// paths entered one after another mostly share all but their last folders.
+std::size_t SameStart(std::string_view A, std::string_view B) {
+    constexpr std::size_t Block = 256;
+    const std::size_t size = std::min(A.size(), B.size());
+    std::size_t same = 0;
+    while (same + Block <= size && std::memcmp(A.data() + same, B.data() + same, Block) == 0)
+        same += Block;
+    while (same < size && A[same] == B[same])
+        ++same;
+    return same;
+}
+
 // The folder part of a relative path and its last component.
 std::pair<std::string_view, std::string> SplitLast(const std::string& Relative) {
     const std::size_t slash = Relative.rfind('/');
@@ -222,11 +236,9 @@ struct TDestinationFolder::TState {
         bool Recent = false;
         std::list<TKnown*>::iterator RecentAt;
     };
-    // A relative path with its hash, which is worked out for all the folders
-    // on a path in one pass: looking for the deepest one kept would otherwise
-    // hash the path once per level, on a deep path once per folder in it.
-    struct THashed {
-        std::string_view Key;
+    // A folder on the path entered: where its path ends, and its hash.
+    struct TLevel {
+        std::size_t End;
         std::size_t Hash;
     };
     // A known folder by the one above it and its name.
@@ -249,12 +261,14 @@ struct TDestinationFolder::TState {
     std::list<TKnown*> Recent;
     std::vector<TKnown*> Checkpoints;
     std::size_t Spacing = 1;
-    // The folders on the path entered now, the hash of each.
-    std::vector<THashed> Way;
-    // The way entered last, folder by folder, and its path: what a new path
-    // shares with it (Shared folders) needs no checking.
+    // The path entered now and its folders. What a path shares with the one
+    // before is neither looked at nor hashed again, so that entering a deep
+    // path costs the length of what is new in it.
+    std::string Path;
+    std::vector<TLevel> Way;
+    // The known folders of the way entered last, when it was reached: the
+    // first Shared folders of the path entered now are these.
     std::vector<TKnown*> LastWay;
-    std::string LastPath;
     std::size_t Shared = 0;
     int Watch = -1;
     // Watch descriptors by the known folders on them: one folder reached on
@@ -293,7 +307,6 @@ struct TDestinationFolder::TState {
         WatchUses.clear();
         Top.Below = 0;
         LastWay.clear();
-        LastPath.clear();
     }
 
     // Reads the events so far: a folder watched has moved or gone, a watch
@@ -472,40 +485,55 @@ struct TDestinationFolder::TState {
         });
     }
 
-    // The hash of each folder on Path, where a '/' ends it, and of Path.
-    void Hash(std::string_view Path) {
-        Way.clear();
-        std::size_t hash = 0;
-        for (std::size_t i = 0; i < Path.size(); ++i) {
+    static std::size_t Fold(std::size_t Hash, char Byte) {
+        return Hash * 1099511628211u + static_cast<unsigned char>(Byte);
+    }
+
+    // Takes Relative as the path entered now: its folders, the end and the
+    // hash of each, those it shares with the path before kept from there.
+    void Follow(std::string_view Relative) {
+        const std::size_t same = SameStart(Relative, Path);
+        // The folders that end before the first byte that differs, and the
+        // one that ends there in both paths.
+        std::size_t levels = std::size_t(
+            std::partition_point(Way.begin(), Way.end(),
+                                 [&](const TLevel& Level) { return Level.End < same; }) -
+            Way.begin());
+        if (levels < Way.size() && Way[levels].End == same &&
+            (same == Relative.size() || Relative[same] == '/'))
+            ++levels;
+        Shared = std::min(levels, LastWay.size());
+        Way.resize(levels);
+        Path.resize(same);
+        Path.append(Relative.substr(same));
+        if (!Way.empty() && Way.back().End == Path.size())
+            return;
+        // On from the '/' after the last folder shared.
+        std::size_t i = 0, hash = 0;
+        if (!Way.empty()) {
+            i = Way.back().End + 1;
+            hash = Fold(Way.back().Hash, '/');
+        }
+        for (; i < Path.size(); ++i) {
             if (Path[i] == '/')
-                Way.push_back({Path.substr(0, i), hash});
-            hash = hash * 1099511628211u + static_cast<unsigned char>(Path[i]);
+                Way.push_back({i, hash});
+            hash = Fold(hash, Path[i]);
         }
-        Way.push_back({Path, hash});
-        // The folders of the way entered last whose path is the same bytes
-        // and ends where one of this path's folders ends.
-        const std::size_t same = std::size_t(
-            std::mismatch(Path.begin(), Path.end(), LastPath.begin(), LastPath.end()).first -
-            Path.begin());
-        for (Shared = 0; Shared < Way.size() && Shared < LastWay.size(); ++Shared) {
-            const std::size_t end = Way[Shared].Key.size();
-            if (end > same || (end < LastPath.size() && LastPath[end] != '/'))
-                break;
-        }
+        Way.push_back({Path.size(), hash});
     }
 
-    // Folder K of the path entered now.
+    // The name of folder K of the path entered now.
     std::string_view Name(std::size_t K) const {
-        return Way[K].Key.substr(K == 0 ? 0 : Way[K - 1].Key.size() + 1);
+        const std::size_t from = K == 0 ? 0 : Way[K - 1].End + 1;
+        return std::string_view(Path).substr(from, Way[K].End - from);
     }
 
-    // Whether Known is the folder at Way[K]: the folders above it are named as
-    // the path says, up to those it shares with the way entered last.
+    // Whether Known is the folder at Way[K], K past the folders shared with
+    // the way entered last: those above it are named as the path says, up to
+    // the shared ones.
     bool IsAt(const TKnown* Known, std::size_t K) const {
         if (Known->Depth != K + 1)
             return false;
-        if (K < Shared)
-            return Known == LastWay[K];
         for (; Known->Depth > Shared; Known = Known->Parent, --K)
             if (Known->Name != Name(K))
                 return false;
@@ -514,6 +542,8 @@ struct TDestinationFolder::TState {
 
     // The kept folder at Way[K], or none.
     TKnown* KeptAt(std::size_t K) const {
+        if (K < Shared)
+            return LastWay[K]->Handle >= 0 ? LastWay[K] : nullptr;
         for (auto [kept, end] = Index.equal_range(Way[K].Hash); kept != end; ++kept)
             if (IsAt(kept->second, K))
                 return kept->second;
@@ -541,10 +571,10 @@ struct TDestinationFolder::TState {
         Look();
         Trim();
         // The folders on the way, the deepest kept one looked for first.
-        Hash(Relative);
+        Follow(Relative);
         TKnown* at = &Top;
         std::size_t next = 0; // the first folder on the way still to enter
-        for (std::size_t k = Way.size(); k-- > 0 && !Way[k].Key.empty();)
+        for (std::size_t k = Way.size(); k-- > 0;)
             if (TKnown* kept = KeptAt(k)) {
                 at = kept;
                 Use(*at);
@@ -567,7 +597,6 @@ struct TDestinationFolder::TState {
                     ::close(handle);
                 Forget(at);
                 LastWay.clear();
-                LastPath.clear();
                 return -1;
             }
             TKnown& below = Enter(*at, name, entered);
@@ -591,7 +620,6 @@ struct TDestinationFolder::TState {
             handle = entered;
             at = &below;
         }
-        LastPath = Relative;
         return handle;
     }
 };
