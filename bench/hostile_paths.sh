@@ -14,6 +14,8 @@
 #   chain    150,000 nested folders of one short name, 20,000 files at the
 #            bottom (every path too long)
 #   nested   10,000 nested folders with one file each
+#   nested-up 16,000 nested folders with one file each, listed from the
+#            deepest folder up
 #   umlauts  a name of 204 umlauts (408 bytes on disk), 20 files after it
 #   files20  40 files in 40 folders, extracted with at most 20 open files
 #   counted  a file table declared larger than the file, the first records
@@ -30,6 +32,7 @@ build_archive deep "$work/deep.spr" 2000 100
 build_archive sparse "$work/sparse.spr" 256
 build_archive chain "$work/chain.spr" 150000 20000
 build_archive nested "$work/nested.spr" 10000
+build_archive nested-up "$work/nested-up.spr" 16000
 build_archive longname "$work/umlauts.spr"
 build_archive tree "$work/files20.spr" "$work/files20-tree" 40 40
 build_archive counted "$work/counted.spr"
@@ -65,14 +68,15 @@ run() {
     fi
 }
 
-printf '%-8s %-8s %9s  %-30s' "Form" "Befehl" "Größe" "neu (Zeit, Speicher, Code, Dateien)"
+printf '%-9s %-8s %9s  %-30s' "Form" "Befehl" "Größe" "neu (Zeit, Speicher, Code, Dateien)"
 [[ -n $older ]] && printf '  %s' "älter (Zeit, Speicher, Code, Dateien)"
 echo
 for row in "deep list" "deep extract" "sparse info" "sparse list" "chain list" "chain extract" \
-    "chain test" "nested extract" "umlauts extract" "files20 extract" "counted list"; do
+    "chain test" "nested extract" "nested-up extract" "umlauts extract" "files20 extract" \
+    "counted list"; do
     read -r shape verb <<<"$row"
     size=$(du -k --apparent-size "$work/$shape.spr" | cut -f1)
-    printf '%-8s %-8s %6s KiB  %s' "$shape" "$verb" "$size" "$(run "$build/kelvatar-cli" "$shape" "$verb")"
+    printf '%-9s %-8s %6s KiB  %s' "$shape" "$verb" "$size" "$(run "$build/kelvatar-cli" "$shape" "$verb")"
     [[ -n $older ]] && printf '  %s' "$(run "$older" "$shape" "$verb")"
     echo
 done

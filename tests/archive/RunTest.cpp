@@ -1,17 +1,20 @@
 // Runs over many entries: the same events and files with one worker and with
 // several, cancels inside an entry, the question before a file is replaced,
-// empty folders, deep trees, folders moved away meanwhile and names the file
-// system refuses.
+// empty folders, deep trees in any order, folders moved away meanwhile and
+// names the file system refuses.
 #include "DestinationFolder.h"
 #include "FileBytes.h"
 #include "SprBuilder.h"
 #include "SprReader.h"
 #include "TempDir.h"
 
+#include <algorithm>
+#include <bit>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <sys/resource.h>
@@ -384,6 +387,23 @@ std::string ReadBelow(const fs::path& Base, const std::vector<std::string>& Fold
     return bytes;
 }
 
+// The process's file limit lowered while it lives.
+class TFileLimit {
+  public:
+    explicit TFileLimit(rlim_t Files) {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &FSaved), 0);
+        rlimit lowered = FSaved;
+        lowered.rlim_cur = Files;
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~TFileLimit() { ::setrlimit(RLIMIT_NOFILE, &FSaved); }
+    TFileLimit(const TFileLimit&) = delete;
+    TFileLimit& operator=(const TFileLimit&) = delete;
+
+  private:
+    rlimit FSaved{};
+};
+
 class DeepRun : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override { AllowKernelPathResolution(GetParam()); }
@@ -437,6 +457,228 @@ INSTANTIATE_TEST_SUITE_P(Ways, DeepRun, ::testing::Bool(), [](const auto& Info) 
     return std::string(Info.param ? "InOneCall" : "FolderByFolder");
 });
 
+namespace {
+
+// Folders made by their paths ('\\' between the names), each once, without
+// the copy of every path above it that AddPath makes: the trees here are deep.
+class TFolderMaker {
+  public:
+    explicit TFolderMaker(TSprBuilder& Builder) : FBuilder(Builder) {}
+    std::uint32_t Folder(const std::string& Path) {
+        std::uint32_t folder = SprNoParent;
+        for (std::size_t from = 0; from <= Path.size();) {
+            const std::size_t end = std::min(Path.find('\\', from), Path.size());
+            const std::string name = Path.substr(from, end - from);
+            auto found = FMade.find({folder, name});
+            if (found == FMade.end())
+                found = FMade.emplace(std::pair{folder, name}, FBuilder.AddDir(name, folder)).first;
+            folder = found->second;
+            from = end + 1;
+        }
+        return folder;
+    }
+
+  private:
+    TSprBuilder& FBuilder;
+    std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> FMade;
+};
+
+// Depth folders named "e", one in the other, below Top (none: at the top).
+std::string Nested(int Depth, const std::string& Top = "") {
+    std::string path = Top;
+    for (int level = 0; level < Depth; ++level)
+        path += path.empty() ? "e" : "\\e";
+    return path;
+}
+
+// 1,024 folders named "a" and "b" after the Thue-Morse sequence, or the other
+// way round: two paths of which the destination's hash is the same.
+std::string ThueMorse(bool Flipped) {
+    std::string path;
+    for (unsigned level = 0; level < 1024; ++level)
+        path += std::string(level ? "\\" : "") +
+                ((std::popcount(level) % 2 == 1) != Flipped ? "b" : "a");
+    return path;
+}
+
+struct TDeepOrder {
+    const char* Name;
+    // The folder of each entry (a file of its own), in the order listed.
+    std::vector<std::string> (*Folders)();
+    // The process's file limit during the run; 0 leaves it.
+    rlim_t FileLimit;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TDeepOrder& Order) {
+    return Out << Order.Name;
+}
+
+const TDeepOrder DeepOrders[] = {
+    {"BottomUpWithTwentyFiles",
+     [] {
+         std::vector<std::string> folders;
+         for (int depth = 300; depth > 0; --depth)
+             folders.push_back(Nested(depth));
+         return folders;
+     },
+     20},
+    // The checkpoints spaced wider and wider as the tree grows.
+    {"TopDownWithTwentyFiles",
+     [] {
+         std::vector<std::string> folders;
+         for (int depth = 1; depth <= 300; ++depth)
+             folders.push_back(Nested(depth));
+         return folders;
+     },
+     20},
+    {"DeepAndShallowInTurn",
+     [] {
+         std::vector<std::string> folders;
+         for (int step = 0; step < 300; ++step) {
+             folders.push_back(Nested(600 - step));
+             folders.push_back(Nested(1 + step));
+         }
+         return folders;
+     },
+     40},
+    {"TwoBranchesClimbingInTurn",
+     [] {
+         std::vector<std::string> folders;
+         for (int depth = 400; depth > 0; --depth) {
+             folders.push_back(Nested(depth, "links"));
+             folders.push_back(Nested(depth, "rechts"));
+         }
+         return folders;
+     },
+     40},
+    {"TwoBranchesOfOneHashInTurn",
+     [] {
+         std::vector<std::string> folders;
+         for (int round = 0; round < 3; ++round) {
+             folders.push_back(ThueMorse(false));
+             folders.push_back(ThueMorse(true));
+         }
+         return folders;
+     },
+     0},
+    // Names where one ends and another goes on alike: "x", "xx", "x\\y".
+    {"FoldersWhoseNamesStartAlike",
+     [] {
+         const std::string base = Nested(40);
+         std::vector<std::string> folders;
+         for (const char* below : {"x", "xx", "x\\y", "xy", "x", "xx\\y", "x\\yy", "x\\y"})
+             folders.push_back(base + "\\" + below);
+         return folders;
+     },
+     0},
+};
+
+class DeepTreeOrder : public ::testing::TestWithParam<TDeepOrder> {};
+
+} // namespace
+
+// Deep trees whose entries come in orders that leave no kept folder just above
+// the next one, also with few files open at once: every file in its own folder.
+TEST_P(DeepTreeOrder, EveryFileLandsInItsFolder) {
+    TTempDir dir;
+    TSprBuilder b;
+    TFolderMaker folders(b);
+    TFiles expected;
+    const std::vector<std::string> order = GetParam().Folders();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::string name = "f" + std::to_string(i);
+        b.AddFile(folders.Folder(order[i]), name, "", std::to_string(i));
+        std::string path = order[i] + "/" + name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        expected[path] = std::to_string(i);
+    }
+    b.Write(dir.File("a.spr"));
+    TSprReader reader;
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
+    TSprExtractSummary summary;
+    {
+        const auto few =
+            GetParam().FileLimit ? std::make_unique<TFileLimit>(GetParam().FileLimit) : nullptr;
+        summary = reader.ExtractAll(TDiskName(dir.File("ziel")));
+    }
+    EXPECT_EQ(summary.Written, int(order.size()));
+    EXPECT_EQ(FilesBelow(dir.Path() / "ziel"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DeepTreeOrder, ::testing::ValuesIn(DeepOrders),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+namespace {
+
+struct TMovedFolder {
+    const char* Name;
+    // The depth of the folder moved away, on a way of 600 folders.
+    int Depth;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TMovedFolder& Moved) {
+    return Out << Moved.Name;
+}
+
+// With 40 files open at most, the way of 600 folders has checkpoints at every
+// 128th depth; the entries are reached from them, each a few folders up.
+const TMovedFolder MovedFolders[] = {
+    {"TheCheckpointItself", 512},
+    {"AFolderBetweenCheckpoints", 300},
+    {"TheTopFolder", 1},
+};
+
+class FolderMovedOnTheWay : public ::testing::TestWithParam<TMovedFolder> {};
+
+} // namespace
+
+// Nested folders listed from the deepest up, the folder at a depth moved out
+// of the destination by someone else after the 50 deepest: the entries after
+// that land in folders made anew, none in the folder moved away.
+TEST_P(FolderMovedOnTheWay, NothingIsWrittenIntoItAfterwards) {
+    constexpr int Levels = 600, MovedAfter = 50;
+    const int moved = GetParam().Depth;
+    TTempDir dir;
+    TSprBuilder b;
+    TFolderMaker folders(b);
+    // The folders at each depth as on disk, "e/e/e".
+    const auto onDisk = [](int Depth) {
+        std::string folder = Nested(Depth);
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        return folder;
+    };
+    TFiles inside, outside;
+    for (int depth = Levels; depth > 0; --depth) {
+        const std::string content = std::to_string(depth), name = "f" + content;
+        b.AddFile(folders.Folder(Nested(depth)), name, "", content);
+        if (depth > Levels - MovedAfter && depth >= moved)
+            outside["weg" + onDisk(depth).substr(onDisk(moved).size()) + "/" + name] = content;
+        else
+            inside[onDisk(depth) + "/" + name] = content;
+    }
+    b.Write(dir.File("a.spr"));
+    TSprReader reader;
+    reader.OpenArchive(TDiskName(dir.File("a.spr")));
+    fs::create_directory(dir.Path() / "draussen");
+    TSprExtractOptions options;
+    options.Events.OnProgress = [&](TSprReader*, int Index, const TArchivePath&) {
+        if (Index == MovedAfter)
+            fs::rename(dir.Path() / "ziel" / onDisk(moved), dir.Path() / "draussen/weg");
+        return false;
+    };
+    TSprExtractSummary summary;
+    {
+        const TFileLimit few(40);
+        summary = reader.ExtractAll(TDiskName(dir.File("ziel")), options);
+    }
+    EXPECT_EQ(summary.Written, Levels);
+    EXPECT_EQ(FilesBelow(dir.Path() / "draussen"), outside);
+    EXPECT_EQ(FilesBelow(dir.Path() / "ziel"), inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, FolderMovedOnTheWay, ::testing::ValuesIn(MovedFolders),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 // With very few files open at once, every file is still written.
 TEST(RunFolders, AFileLimitOfTwentyStillWritesEverything) {
     TTempDir dir;
@@ -446,21 +688,12 @@ TEST(RunFolders, AFileLimitOfTwentyStillWritesEverything) {
     b.Write(dir.File("a.spr"));
     TSprReader reader;
     reader.OpenArchive(TDiskName(dir.File("a.spr")));
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit few = saved;
-    few.rlim_cur = 20;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
     AllowKernelPathResolution(false);
     TSprExtractSummary summary;
-    try {
+    {
+        const TFileLimit few(20);
         summary = reader.ExtractAll(TDiskName(dir.File("ziel")));
-    } catch (...) {
-        ::setrlimit(RLIMIT_NOFILE, &saved);
-        AllowKernelPathResolution(true);
-        throw;
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
     AllowKernelPathResolution(true);
     EXPECT_EQ(summary.Written, 40);
     EXPECT_EQ(FilesBelow(dir.Path() / "ziel").size(), 40u);
