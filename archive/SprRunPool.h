@@ -227,9 +227,11 @@ struct TSprReader::TRunControl {
         }
     }
 
-    // On the caller's thread: tells the bytes once a tick is due.
+    // On the caller's thread: tells the bytes once a tick is due, until the
+    // run is cancelled; the workers then stop within a piece, and the caller
+    // is not asked again while it waits for them.
     void Tick() {
-        if (!Events.OnTick || TClock::now() < NextTick)
+        if (!Events.OnTick || Cancel || TClock::now() < NextTick)
             return;
         if (Events.OnTick(Bytes.load()))
             Cancel = true;
