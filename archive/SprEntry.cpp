@@ -124,15 +124,26 @@ std::vector<TSprMethod> TSprReader::GetMethods(const std::vector<int>& Indices) 
     // names no method, as in its entry view.
     std::vector<std::pair<std::uint32_t, std::size_t>> packed;
     for (std::size_t k = 0; k < Indices.size(); ++k) {
-        if (RecordMissing(Indices[k]))
+        if (RecordMissing(Indices[k])) {
             methods[k].Kind = TSprMethodKind::Unknown;
-        else if (const TSprFileRecord& file = Record(Indices[k]); !file.IsStored())
+            continue;
+        }
+        const TSprFileRecord& file = Record(Indices[k]);
+        if (file.IsStored())
+            continue;
+        // A signature past the archive's end reads as zeros, without a read:
+        // an unknown method without a signature.
+        if (file.MethodOffset() >= FArchiveSize)
+            methods[k].Kind = TSprMethodKind::Unknown;
+        else
             packed.emplace_back(file.MethodOffset(), k);
     }
-    std::sort(packed.begin(), packed.end());
-    // Signatures within this many bytes of the first one missing are read
-    // together with it.
-    constexpr std::uint64_t ReadSpan = 64 * 1024;
+    // Entries mostly lie in the archive in their order, and are then sorted.
+    if (!std::is_sorted(packed.begin(), packed.end()))
+        std::sort(packed.begin(), packed.end());
+    // Signatures are read together with the one before them while they lie
+    // closer than a read costs, and within a span from the first one missing.
+    constexpr std::uint64_t ReadSpan = 64 * 1024, ReadGap = 4 * 1024;
     std::vector<char> block;
     std::uint64_t blockStart = 0, blockEnd = 0;
     for (std::size_t k = 0; k < packed.size(); ++k) {
@@ -141,7 +152,8 @@ std::vector<TSprMethod> TSprReader::GetMethods(const std::vector<int>& Indices) 
             blockStart = at;
             blockEnd = at + 4;
             for (std::size_t next = k + 1;
-                 next < packed.size() && std::uint64_t(packed[next].first) + 4 - at <= ReadSpan;
+                 next < packed.size() && std::uint64_t(packed[next].first) + 4 - at <= ReadSpan &&
+                 packed[next].first - packed[next - 1].first <= ReadGap;
                  ++next)
                 blockEnd = std::uint64_t(packed[next].first) + 4;
             block.resize(blockEnd - blockStart);
