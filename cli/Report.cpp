@@ -9,27 +9,27 @@ void TReport::Warning(std::string_view Text, bool Raises) {
     if (Raises)
         Raise(ExitWarnings);
     if (!FQuiet)
-        Print("Warnung: " + std::string(Text));
+        Print("Warnung: ", Text);
 }
 
 void TReport::Error(std::string_view Text) {
     Raise(ExitErrors);
-    Print("Fehler: " + std::string(Text));
+    Print("Fehler: ", Text);
 }
 
 void TReport::Note(std::string_view Text) {
     if (!FQuiet)
-        Print(Text);
+        Print({}, Text);
 }
 
 void TReport::Raise(int ExitCode) {
     FExitCode = std::max(FExitCode, ExitCode);
 }
 
-void TReport::Print(std::string_view Text) {
+void TReport::Print(std::string_view Lead, std::string_view Text) {
     if (BeforeMessage)
         BeforeMessage();
-    PrintMessage(Text);
+    PrintMessage(Lead, Text);
 }
 
 std::string FilesText(std::uint64_t Count) {

@@ -33,7 +33,7 @@ class TReport {
     std::function<void()> BeforeMessage;
 
   private:
-    void Print(std::string_view Text);
+    void Print(std::string_view Lead, std::string_view Text);
 
     bool FQuiet;
     int FExitCode = ExitOk;
