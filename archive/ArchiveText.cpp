@@ -2,17 +2,24 @@
 
 #include "Cp1252.h"
 
-#include <algorithm>
-
 std::string TArchivePath::Utf8() const {
     return Cp1252ToUtf8(FBytes);
 }
 
 std::string TArchivePath::Text() const {
-    std::string text = Cp1252ToUtf8(FBytes);
-    // 0x5C is the backslash in both encodings and never part of a UTF-8 sequence.
-    std::replace(text.begin(), text.end(), '\\', '/');
+    std::string text;
+    text.reserve(FBytes.size());
+    AppendPathText(text, FBytes);
     return text;
+}
+
+void AppendPathText(std::string& Out, std::string_view Bytes) {
+    const std::size_t start = Out.size();
+    AppendCp1252AsUtf8(Out, Bytes);
+    // 0x5C is the backslash in both encodings and never part of a UTF-8 sequence.
+    for (std::size_t at = Out.find('\\', start); at != std::string::npos;
+         at = Out.find('\\', at + 1))
+        Out[at] = '/';
 }
 
 TArchivePath TArchivePath::NamePart() const {

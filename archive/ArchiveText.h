@@ -47,6 +47,13 @@ class TArchivePath {
     std::string FBytes;
 };
 
+// TArchivePath::Text() of the bytes, appended to Out.
+void AppendPathText(std::string& Out, std::string_view Bytes);
+
+// The two ways the program shows an archive path: as TArchivePath::Text()
+// for people, or decoded with its own '\' as Utf8().
+enum class TPathForm { Text, Utf8 };
+
 // A file or folder on disk, named in UTF-8 whatever the system's own form.
 class TDiskName {
   public:

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -24,17 +25,30 @@ void AppendUtf8(std::string& Out, char32_t Code) {
     }
 }
 
+// The end of the run of ASCII from At on, most of nearly every name: looked
+// at a word of eight bytes at a time.
+std::size_t AsciiEnd(std::string_view Bytes, std::size_t At) {
+    for (std::uint64_t word; At + 8 <= Bytes.size(); At += 8) {
+        std::memcpy(&word, Bytes.data() + At, 8);
+        if (word & 0x8080808080808080)
+            break;
+    }
+    while (At < Bytes.size() && static_cast<std::uint8_t>(Bytes[At]) < 0x80)
+        ++At;
+    return At;
+}
+
 } // namespace
 
 void AppendCp1252AsUtf8(std::string& Out, std::string_view Bytes) {
-    for (const char c : Bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b < 0x80)
-            Out += c;
-        else if (b < 0xA0)
-            AppendUtf8(Out, High[b - 0x80]);
-        else
-            AppendUtf8(Out, b);
+    for (std::size_t i = 0; i < Bytes.size(); ++i) {
+        const std::size_t ascii = AsciiEnd(Bytes, i);
+        Out.append(Bytes.data() + i, ascii - i);
+        if (ascii == Bytes.size())
+            break;
+        const auto b = static_cast<std::uint8_t>(Bytes[ascii]);
+        AppendUtf8(Out, b < 0xA0 ? High[b - 0x80] : b);
+        i = ascii;
     }
 }
 

@@ -6,6 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+constexpr std::string_view UnknownMethodReason = "Kompressionsverfahren unbekannt: ";
+constexpr std::string_view StoredPastEndReason = "Daten reichen über das Dateiende hinaus";
+constexpr std::string_view PackedPastEndReason = "gepackte Daten reichen über das Dateiende hinaus";
+
+} // namespace
+
 TSprMethod PackedMethod(const char* Signature) {
     if (std::string_view(Signature) == SprSlzxMethod)
         return {TSprMethodKind::Slzx, {}};
@@ -26,7 +34,7 @@ std::string MethodName(const TSprMethod& Method) {
 
 TSprEntryCheck UnknownMethodDamage(const TSprMethod& Method) {
     return {TSprDamage::UnknownMethod,
-            "Kompressionsverfahren unbekannt: " + Cp1252ToUtf8(Method.Signature)};
+            std::string(UnknownMethodReason) + Cp1252ToUtf8(Method.Signature)};
 }
 
 TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size) {
@@ -35,11 +43,11 @@ TSprEntryCheck StreamTooShortDamage(std::uint64_t Produced, std::uint32_t Size) 
 }
 
 TSprEntryCheck StoredPastEndDamage() {
-    return {TSprDamage::DataPastEnd, "Daten reichen über das Dateiende hinaus"};
+    return {TSprDamage::DataPastEnd, std::string(StoredPastEndReason)};
 }
 
 TSprEntryCheck PackedPastEndDamage() {
-    return {TSprDamage::DataPastEnd, "gepackte Daten reichen über das Dateiende hinaus"};
+    return {TSprDamage::DataPastEnd, std::string(PackedPastEndReason)};
 }
 
 TSprEntry TSprReader::Entry(int Index) {
@@ -53,16 +61,13 @@ TSprEntry TSprReader::Entry(int Index, const TSprMethod& Method) const {
     entry.Size = GetFileSize(Index);
     entry.PackedSize = GetPackedSize(Index);
     entry.DataOffset = Record(Index).DataOffset();
-    entry.Check = CheckPath(Index);
+    JudgeEntry(Index, EntryPieces(Index), Method, entry.Check);
     if (entry.Missing()) {
         // Its fields are zeros or noise: nothing of it is read.
         entry.Method.Kind = TSprMethodKind::Unknown;
         entry.Size = entry.PackedSize = entry.DataOffset = 0;
     } else {
         entry.Method = Method;
-        const TSprEntryCheck data = JudgeData(Index, entry.Method);
-        if (data.Damaged() && entry.Check.Damage != TSprDamage::PathTooLong)
-            entry.Check = data;
     }
 
     const TNamePieces own = OwnName(Index);
@@ -119,15 +124,26 @@ std::vector<TSprMethod> TSprReader::GetMethods(const std::vector<int>& Indices) 
     // names no method, as in its entry view.
     std::vector<std::pair<std::uint32_t, std::size_t>> packed;
     for (std::size_t k = 0; k < Indices.size(); ++k) {
-        if (RecordMissing(Indices[k]))
+        if (RecordMissing(Indices[k])) {
             methods[k].Kind = TSprMethodKind::Unknown;
-        else if (const TSprFileRecord& file = Record(Indices[k]); !file.IsStored())
+            continue;
+        }
+        const TSprFileRecord& file = Record(Indices[k]);
+        if (file.IsStored())
+            continue;
+        // A signature past the archive's end reads as zeros, without a read:
+        // an unknown method without a signature.
+        if (file.MethodOffset() >= FArchiveSize)
+            methods[k].Kind = TSprMethodKind::Unknown;
+        else
             packed.emplace_back(file.MethodOffset(), k);
     }
-    std::sort(packed.begin(), packed.end());
-    // Signatures within this many bytes of the first one missing are read
-    // together with it.
-    constexpr std::uint64_t ReadSpan = 64 * 1024;
+    // Entries mostly lie in the archive in their order, and are then sorted.
+    if (!std::is_sorted(packed.begin(), packed.end()))
+        std::sort(packed.begin(), packed.end());
+    // Signatures are read together with the one before them while they lie
+    // closer than a read costs, and within a span from the first one missing.
+    constexpr std::uint64_t ReadSpan = 64 * 1024, ReadGap = 4 * 1024;
     std::vector<char> block;
     std::uint64_t blockStart = 0, blockEnd = 0;
     for (std::size_t k = 0; k < packed.size(); ++k) {
@@ -136,7 +152,8 @@ std::vector<TSprMethod> TSprReader::GetMethods(const std::vector<int>& Indices) 
             blockStart = at;
             blockEnd = at + 4;
             for (std::size_t next = k + 1;
-                 next < packed.size() && std::uint64_t(packed[next].first) + 4 - at <= ReadSpan;
+                 next < packed.size() && std::uint64_t(packed[next].first) + 4 - at <= ReadSpan &&
+                 packed[next].first - packed[next - 1].first <= ReadGap;
                  ++next)
                 blockEnd = std::uint64_t(packed[next].first) + 4;
             block.resize(blockEnd - blockStart);
@@ -153,29 +170,52 @@ std::vector<TSprMethod> TSprReader::GetMethods(const std::vector<int>& Indices) 
     return methods;
 }
 
+// A path that cannot be used outweighs the data, and the data outweigh
+// indices past the tables. The method is read only when it matters.
 TSprEntryCheck TSprReader::CheckEntry(int Index) {
-    TSprEntryCheck path = CheckPath(Index);
-    if (path.Damage == TSprDamage::RecordMissing || path.Damage == TSprDamage::PathTooLong)
-        return path;
-    TSprEntryCheck data = JudgeData(Index, GetMethod(Index));
-    return data.Damaged() ? data : path;
+    TSprEntryCheck check;
+    if (!CheckPathLength(Index, EntryPieces(Index), check) &&
+        !JudgeData(Index, GetMethod(Index), check))
+        CheckPathIndices(Index, check);
+    return check;
 }
 
-TSprEntryCheck TSprReader::JudgeData(int Index, const TSprMethod& Method) const {
+void TSprReader::JudgeEntry(int Index, const TEntryPieces& Pieces, const TSprMethod& Method,
+                            TSprEntryCheck& Into) const {
+    if (!CheckPathLength(Index, Pieces, Into) && !JudgeData(Index, Method, Into))
+        CheckPathIndices(Index, Into);
+}
+
+void TSprReader::ListEntry(int Index, const TSprMethod& Method, TPathForm Form,
+                           TSprEntryCheck& Check, std::string& Path) const {
+    const TEntryPieces pieces = EntryPieces(Index);
+    JudgeEntry(Index, pieces, Method, Check);
+    // Nothing outweighs a path too long: the judgement tells whether the
+    // path is shortened.
+    AppendDisplayPath(Index, pieces, Check.Damage == TSprDamage::PathTooLong, Form, Path);
+}
+
+bool TSprReader::JudgeData(int Index, const TSprMethod& Method, TSprEntryCheck& Into) const {
     const TSprFileRecord& file = Record(Index);
     switch (Method.Kind) {
     case TSprMethodKind::Stored:
-        if (std::uint64_t(file.DataOffset()) + file.UnpackedSize() > FArchiveSize)
-            return StoredPastEndDamage();
+        if (std::uint64_t(file.DataOffset()) + file.UnpackedSize() > FArchiveSize) {
+            Into.Set(TSprDamage::DataPastEnd, {StoredPastEndReason});
+            return true;
+        }
         break;
     case TSprMethodKind::Unknown:
-        return UnknownMethodDamage(Method);
+        Into.Set(TSprDamage::UnknownMethod, {UnknownMethodReason});
+        AppendCp1252AsUtf8(Into.Reason, Method.Signature);
+        return true;
     case TSprMethodKind::Slzx:
-        if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize)
-            return PackedPastEndDamage();
+        if (std::uint64_t(file.DataOffset()) + 4 + file.PackedSize() > FArchiveSize) {
+            Into.Set(TSprDamage::DataPastEnd, {PackedPastEndReason});
+            return true;
+        }
         break;
     }
-    return {};
+    return false;
 }
 
 TSprEntryCheck TSprReader::TestEntry(int Index) {

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What is wrong with one entry. The kinds are ordered by what they do to an
@@ -40,6 +42,14 @@ struct TSprEntryCheck {
     // Why, in German (UTF-8), naming no path; empty when the entry is whole.
     std::string Reason;
     bool Damaged() const { return Damage != TSprDamage::None; }
+    // Becomes a judgement of Kind, the pieces of its reason written one
+    // after another into the room Reason already has.
+    void Set(TSprDamage Kind, std::initializer_list<std::string_view> Why) {
+        Damage = Kind;
+        Reason.clear();
+        for (const std::string_view piece : Why)
+            Reason += piece;
+    }
 };
 
 enum class TSprMethodKind { Stored, Slzx, Unknown };

@@ -27,11 +27,6 @@ void TSprReader::CloseArchive() {
         FFileTableSize = FDirCount = FDirTableOffset = FDirTableSize = FKeyByte = 0;
 }
 
-const TSprFileRecord& TSprReader::Record(int Index) const {
-    static const TSprFileRecord Missing{};
-    return RecordMissing(Index) ? Missing : FFiles[std::size_t(Index)];
-}
-
 TArchivePath TSprReader::GetPoolString(std::uint32_t Index) const {
     return TArchivePath(PoolString(Index));
 }

@@ -72,6 +72,7 @@ class TSprReader {
     // The entries of the table, missing records included.
     int FileCount() const { return FEntryCount; }
     TArchivePath GetFilePath(int Index) const;
+    // 0 for a missing record, as GetPackedSize.
     std::uint32_t GetFileSize(int Index) const;
     TArchivePath GetPoolString(std::uint32_t Index) const;
     TArchivePath GetDirPath(std::uint32_t Index) const;
@@ -85,6 +86,13 @@ class TSprReader {
     // The same with its method already read, as GetMethods reads them for
     // many entries.
     TSprEntry Entry(int Index, const TSprMethod& Method) const;
+    // What a listing shows of an entry beside its record's figures:
+    // Entry(Index, Method)'s judgement, written into Check, and DisplayPath
+    // as Form shows it, appended to Path. The record and its names are
+    // looked up once, and Check and Path keep their room from one entry to
+    // the next, so that listing many entries allocates nothing.
+    void ListEntry(int Index, const TSprMethod& Method, TPathForm Form, TSprEntryCheck& Check,
+                   std::string& Path) const;
     // Judges an entry without unpacking it (it reads the method signature).
     TSprEntryCheck CheckEntry(int Index);
     // Judges an entry by unpacking it in memory as well.
@@ -97,6 +105,9 @@ class TSprReader {
     // cut and the middle left out, each cut marked with "…" (byte 0x85).
     // Empty for a missing record.
     TArchivePath DisplayPath(int Index) const;
+    // DisplayPath(Index) as Form shows it, appended to Out without a path of
+    // its own in between.
+    void AppendDisplayPath(int Index, TPathForm Form, std::string& Out) const;
     // The name part of DisplayPath, worked out without composing the path,
     // and its folder part without the '\' that ends it.
     TArchivePath DisplayName(int Index) const;
@@ -201,19 +212,45 @@ class TSprReader {
     // Folders (SprReaderFolders.cpp): parents, path figures, shown paths.
     void IndexDirectories();
     void IndexLongNames();
-    std::uint64_t FilePathLength(int Index) const;
-    bool FilePartTooLong(int Index) const;
     // The length of the folder's path, and whether it or one of its parts is
     // too long to be used.
     std::uint32_t DirPathLength(std::uint32_t Dir) const;
     bool DirPathTooLong(std::uint32_t Dir) const;
+    // An entry's folder (SprNoParent where its index lies past the table),
+    // name and suffix, looked up once for the checks and the composition
+    // that need them.
+    struct TEntryPieces {
+        std::uint32_t Dir;
+        std::string_view Name, Suffix;
+    };
+    TEntryPieces EntryPieces(int Index) const;
+    std::uint64_t FilePathLength(const TEntryPieces& Pieces) const;
+    bool FilePartTooLong(int Index, const TEntryPieces& Pieces) const;
+    bool PathTooLong(int Index, const TEntryPieces& Pieces) const;
+    // The folder's path: a view of the kept paths, or composed into Scratch.
+    std::string_view FolderPath(std::uint32_t Dir, std::string& Scratch) const;
     TSprEntryCheck CheckPath(int Index) const;
-    // What the record's data fields say is wrong, for an entry of Method.
-    TSprEntryCheck JudgeData(int Index, const TSprMethod& Method) const;
+    // CheckPath in two steps, each writing what it finds into Into and true
+    // when that is damage: whether the record names a path that can be used
+    // at all, then whether its indices lie in the tables.
+    bool CheckPathLength(int Index, const TEntryPieces& Pieces, TSprEntryCheck& Into) const;
+    bool CheckPathIndices(int Index, TSprEntryCheck& Into) const;
+    // The judgement of Entry(Index, Method), written into Into.
+    void JudgeEntry(int Index, const TEntryPieces& Pieces, const TSprMethod& Method,
+                    TSprEntryCheck& Into) const;
+    // AppendDisplayPath, TooLong telling whether the path is shortened.
+    void AppendDisplayPath(int Index, const TEntryPieces& Pieces, bool TooLong, TPathForm Form,
+                           std::string& Out) const;
+    // What the record's data fields say is wrong, for an entry of Method:
+    // written into Into and true when damaged, Into left as it was otherwise.
+    bool JudgeData(int Index, const TSprMethod& Method, TSprEntryCheck& Into) const;
     // EArchiveError for a record the archive does not hold.
     void RefuseMissing(int Index) const;
     // The entry's record; zeros for a missing one.
-    const TSprFileRecord& Record(int Index) const;
+    const TSprFileRecord& Record(int Index) const {
+        static constexpr TSprFileRecord Missing{};
+        return RecordMissing(Index) ? Missing : FFiles[std::size_t(Index)];
+    }
     // Reads Count bytes at Position, fewer at the end of the file.
     using TPositionedRead =
         std::function<std::size_t(std::uint64_t Position, std::uint8_t* Buffer, std::size_t Count)>;

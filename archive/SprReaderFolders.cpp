@@ -1,5 +1,6 @@
 // The folders of an archive: their parent links, the figures that judge a
 // path without composing it, and the paths composed or shortened for people.
+#include "Cp1252.h"
 #include "SprReader.h"
 
 #include <algorithm>
@@ -197,17 +198,26 @@ TArchivePath TSprReader::GetDirPath(std::uint32_t Index) const {
     return TArchivePath(std::move(path));
 }
 
+std::string_view TSprReader::FolderPath(std::uint32_t Dir, std::string& Scratch) const {
+    if (Dir >= DirCount())
+        return {};
+    if (!FDirPathStarts.empty())
+        return std::string_view(FDirPathText)
+            .substr(FDirPathStarts[Dir], FFolders[Dir].PathLength & LengthMask);
+    Scratch = GetDirPath(Dir).Bytes();
+    return Scratch;
+}
+
 // A file whose DirIndex lies past the table gets no directory part.
 TArchivePath TSprReader::GetFilePath(int Index) const {
-    const TSprFileRecord& file = Record(Index);
-    const std::uint32_t dir = file.DirIndex();
+    const TEntryPieces pieces = EntryPieces(Index);
+    std::string scratch;
+    const std::string_view folder = FolderPath(pieces.Dir, scratch);
     std::string path;
-    if (dir < DirCount() && !FDirPathStarts.empty())
-        path.assign(FDirPathText, FDirPathStarts[dir], FFolders[dir].PathLength & LengthMask);
-    else
-        path = GetDirPath(dir).Bytes();
-    path += PoolString(file.NameIndex());
-    path += PoolString(file.SuffixIndex());
+    path.reserve(folder.size() + pieces.Name.size() + pieces.Suffix.size());
+    path += folder;
+    path += pieces.Name;
+    path += pieces.Suffix;
     return TArchivePath(std::move(path));
 }
 
@@ -252,11 +262,17 @@ std::vector<TArchivePath> TSprReader::InnerFolders(int Index) const {
     return folders;
 }
 
+TSprReader::TEntryPieces TSprReader::EntryPieces(int Index) const {
+    const TSprFileRecord& file = Record(Index);
+    const std::uint32_t dir = file.DirIndex();
+    return {dir < DirCount() ? dir : SprNoParent, PoolString(file.NameIndex()),
+            PoolString(file.SuffixIndex())};
+}
+
 // Both worked out from the folder's kept figures, without composing the path.
-std::uint64_t TSprReader::FilePathLength(int Index) const {
-    const std::uint32_t dir = EntryDir(Index);
-    return (dir == SprNoParent ? 0 : FFolders[dir].PathLength & LengthMask) +
-           EntryName(Index).size() + EntrySuffix(Index).size();
+std::uint64_t TSprReader::FilePathLength(const TEntryPieces& Pieces) const {
+    return (Pieces.Dir == SprNoParent ? 0 : FFolders[Pieces.Dir].PathLength & LengthMask) +
+           Pieces.Name.size() + Pieces.Suffix.size();
 }
 
 std::uint32_t TSprReader::DirPathLength(std::uint32_t Dir) const {
@@ -267,21 +283,23 @@ bool TSprReader::DirPathTooLong(std::uint32_t Dir) const {
     return FFolders[Dir].PathLength > SprMaxPathLength;
 }
 
-bool TSprReader::FilePartTooLong(int Index) const {
-    const std::uint32_t dir = EntryDir(Index);
-    if (dir != SprNoParent && (FFolders[dir].PathLength & PartTooLong))
+bool TSprReader::FilePartTooLong(int Index, const TEntryPieces& Pieces) const {
+    if (Pieces.Dir != SprNoParent && (FFolders[Pieces.Dir].PathLength & PartTooLong))
         return true;
     // Name and suffix run on into each other.
-    const std::string_view name = EntryName(Index), suffix = EntrySuffix(Index);
-    if (name.size() + suffix.size() <= SprMaxPartLength)
+    if (Pieces.Name.size() + Pieces.Suffix.size() <= SprMaxPartLength)
         return false;
-    const TRuns head = StringRuns(Record(Index).NameIndex(), name);
-    const TRuns tail = StringRuns(Record(Index).SuffixIndex(), suffix);
+    const TRuns head = StringRuns(Record(Index).NameIndex(), Pieces.Name);
+    const TRuns tail = StringRuns(Record(Index).SuffixIndex(), Pieces.Suffix);
     return std::max({head.Longest, tail.Longest, head.Trailing + tail.Leading}) > SprMaxPartLength;
 }
 
+bool TSprReader::PathTooLong(int Index, const TEntryPieces& Pieces) const {
+    return FilePathLength(Pieces) > SprMaxPathLength || FilePartTooLong(Index, Pieces);
+}
+
 bool TSprReader::PathTooLong(int Index) const {
-    return FilePathLength(Index) > SprMaxPathLength || FilePartTooLong(Index);
+    return PathTooLong(Index, EntryPieces(Index));
 }
 
 TArchivePath TSprReader::DisplayPath(int Index) const {
@@ -319,6 +337,34 @@ TArchivePath TSprReader::DisplayPath(int Index) const {
     return TArchivePath(std::move(path));
 }
 
+void TSprReader::AppendDisplayPath(int Index, TPathForm Form, std::string& Out) const {
+    const TEntryPieces pieces = EntryPieces(Index);
+    AppendDisplayPath(Index, pieces, PathTooLong(Index, pieces), Form, Out);
+}
+
+void TSprReader::AppendDisplayPath(int Index, const TEntryPieces& Pieces, bool TooLong,
+                                   TPathForm Form, std::string& Out) const {
+    const auto append = [&](std::string_view Bytes) {
+        if (Bytes.empty())
+            return;
+        if (Form == TPathForm::Text)
+            AppendPathText(Out, Bytes);
+        else
+            AppendCp1252AsUtf8(Out, Bytes);
+    };
+    if (RecordMissing(Index))
+        return;
+    if (TooLong) {
+        append(DisplayPath(Index).Bytes());
+        return;
+    }
+    // Windows-1252 has one byte a character: the pieces decode as the whole.
+    std::string scratch;
+    append(FolderPath(Pieces.Dir, scratch));
+    append(Pieces.Name);
+    append(Pieces.Suffix);
+}
+
 TArchivePath TSprReader::DisplayName(int Index) const {
     if (RecordMissing(Index))
         return {};
@@ -344,27 +390,48 @@ TArchivePath TSprReader::DisplayFolder(int Index) const {
 }
 
 TSprEntryCheck TSprReader::CheckPath(int Index) const {
-    if (RecordMissing(Index))
-        return {TSprDamage::RecordMissing, "der Eintrag fehlt, die Dateitabelle endet vor ihm"};
-    const std::uint64_t length = FilePathLength(Index);
-    if (length > SprMaxPathLength)
-        return {TSprDamage::PathTooLong,
-                "der Pfad ist zu lang (" +
-                    (length >= LengthMask ? "mehr als " + Number(LengthMask) : Number(length)) +
-                    " Bytes, höchstens " + Number(SprMaxPathLength) + ")"};
-    if (FilePartTooLong(Index))
-        return {TSprDamage::PathTooLong,
-                "ein Pfadteil ist länger als " + Number(SprMaxPartLength) + " Bytes"};
+    TSprEntryCheck check;
+    if (!CheckPathLength(Index, EntryPieces(Index), check))
+        CheckPathIndices(Index, check);
+    return check;
+}
+
+bool TSprReader::CheckPathLength(int Index, const TEntryPieces& Pieces,
+                                 TSprEntryCheck& Into) const {
+    if (RecordMissing(Index)) {
+        Into.Set(TSprDamage::RecordMissing, {"der Eintrag fehlt, die Dateitabelle endet vor ihm"});
+        return true;
+    }
+    const std::uint64_t length = FilePathLength(Pieces);
+    if (length > SprMaxPathLength) {
+        Into.Set(TSprDamage::PathTooLong,
+                 {"der Pfad ist zu lang (", length >= LengthMask ? "mehr als " : "",
+                  Number(length >= LengthMask ? LengthMask : length), " Bytes, höchstens ",
+                  Number(SprMaxPathLength), ")"});
+        return true;
+    }
+    if (FilePartTooLong(Index, Pieces)) {
+        Into.Set(TSprDamage::PathTooLong,
+                 {"ein Pfadteil ist länger als ", Number(SprMaxPartLength), " Bytes"});
+        return true;
+    }
+    return false;
+}
+
+bool TSprReader::CheckPathIndices(int Index, TSprEntryCheck& Into) const {
     const TSprFileRecord& file = Record(Index);
     if (file.DirIndex() >= FDirCount)
-        return {TSprDamage::DirIndex, "Verzeichnis " + Number(file.DirIndex()) + " gibt es nicht"};
-    if (file.DirIndex() >= DirCount())
-        return {TSprDamage::DirIndex, "Verzeichnis " + Number(file.DirIndex()) +
-                                          " fehlt, die Verzeichnistabelle endet vor ihm"};
-    if (file.NameIndex() >= FNameCount || file.SuffixIndex() >= FNameCount)
-        return {TSprDamage::NameIndex,
-                "Name oder Endung verweist auf einen fehlenden Eintrag der Namenstabelle"};
-    if (file.NameIndex() >= FNamesHeld || file.SuffixIndex() >= FNamesHeld)
-        return {TSprDamage::NameIndex, "Name oder Endung fehlt, die Namenstabelle endet vor ihm"};
-    return {};
+        Into.Set(TSprDamage::DirIndex, {"Verzeichnis ", Number(file.DirIndex()), " gibt es nicht"});
+    else if (file.DirIndex() >= DirCount())
+        Into.Set(TSprDamage::DirIndex, {"Verzeichnis ", Number(file.DirIndex()),
+                                        " fehlt, die Verzeichnistabelle endet vor ihm"});
+    else if (file.NameIndex() >= FNameCount || file.SuffixIndex() >= FNameCount)
+        Into.Set(TSprDamage::NameIndex,
+                 {"Name oder Endung verweist auf einen fehlenden Eintrag der Namenstabelle"});
+    else if (file.NameIndex() >= FNamesHeld || file.SuffixIndex() >= FNamesHeld)
+        Into.Set(TSprDamage::NameIndex,
+                 {"Name oder Endung fehlt, die Namenstabelle endet vor ihm"});
+    else
+        Into.Set(TSprDamage::None, {});
+    return Into.Damaged();
 }

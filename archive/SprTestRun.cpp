@@ -75,10 +75,8 @@ TSprTestSummary TSprReader::TestEntries(const std::vector<int>& Indices,
                 j.PathDamage.Damage == TSprDamage::PathTooLong)
                 continue;
             j.Method = GetMethod(i);
-            if (TSprEntryCheck data = JudgeData(i, j.Method); data.Damaged()) {
-                j.PathDamage = std::move(data);
+            if (JudgeData(i, j.Method, j.PathDamage))
                 continue;
-            }
         } catch (const std::runtime_error&) {
             j.Error = std::current_exception();
             continue;

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -38,6 +39,30 @@ void BM_OpenAndList(benchmark::State& State) {
         benchmark::Counter(double(Entries), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a listing asks of every entry beside its sizes: its judgement and its
+// path as text, the methods read beforehand.
+void BM_ListEntries(benchmark::State& State) {
+    TSprReader reader;
+    reader.OpenArchive(TDiskName(LargeArchive()));
+    std::vector<int> all(std::size_t(reader.FileCount()));
+    std::iota(all.begin(), all.end(), 0);
+    const std::vector<TSprMethod> methods = reader.GetMethods(all);
+    TSprEntryCheck check;
+    std::string path;
+    std::size_t bytes = 0;
+    for (auto _ : State) {
+        for (const int i : all) {
+            path.clear();
+            reader.ListEntry(i, methods[std::size_t(i)], TPathForm::Text, check, path);
+            bytes += path.size();
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    State.counters["entries/s"] =
+        benchmark::Counter(double(Entries), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ListEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Open(benchmark::State& State) {
     const std::string& file = LargeArchive();

@@ -1,7 +1,9 @@
 #include "Output.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -20,13 +22,27 @@ namespace {
 class TMessages {
   public:
     ~TMessages() { Flush(); }
-    void Add(std::string_view Line) {
+    // The message is escaped straight into what is held. Reading the clock
+    // for each of millions of messages would cost a fair share of their
+    // time: it is looked at for a message that finds nothing held, and then
+    // for every sixteenth.
+    void Add(std::string_view Lead, std::string_view Text) {
         const std::lock_guard lock(FLock);
-        FHeld += Line;
-        const auto now = std::chrono::steady_clock::now();
-        if (!FHold || FHeld.size() >= HoldBytes || now - FWritten >= HoldTime) {
+        FHeld += "kelvatar-cli: ";
+        FHeld += Lead;
+        AppendPrintable(FHeld, Text);
+        FHeld += '\n';
+        if (!FHold) {
             WriteHeld();
-            FWritten = now;
+        } else if (FHeld.size() >= HoldBytes) {
+            WriteHeld();
+            FWritten = std::chrono::steady_clock::now();
+        } else if (FHeldCount++ % ClockEvery == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - FWritten >= HoldTime) {
+                WriteHeld();
+                FWritten = now;
+            }
         }
     }
     void Flush() {
@@ -37,8 +53,10 @@ class TMessages {
   private:
     static constexpr std::size_t HoldBytes = 64 * 1024;
     static constexpr std::chrono::milliseconds HoldTime{50};
+    static constexpr unsigned ClockEvery = 16;
 
     void WriteHeld() {
+        FHeldCount = 0;
         if (FHeld.empty())
             return;
         std::fwrite(FHeld.data(), 1, FHeld.size(), stderr);
@@ -49,6 +67,8 @@ class TMessages {
     std::mutex FLock;
     const bool FHold = isatty(fileno(stderr)) == 0;
     std::string FHeld;
+    // Messages held since the last write.
+    unsigned FHeldCount = 0;
     std::chrono::steady_clock::time_point FWritten;
 };
 
@@ -62,6 +82,27 @@ void AppendEscaped(std::string& Out, unsigned Value) {
     Out += "\\x";
     Out += Digits[Value >> 4];
     Out += Digits[Value & 0xF];
+}
+
+// Eight bytes of Text from At on are printable ASCII: a byte below 0x20 or
+// above 0x7E sets a high bit of the sum.
+bool PlainWord(std::string_view Text, std::size_t At) {
+    constexpr std::uint64_t Ones = 0x0101010101010101, Highs = Ones * 0x80;
+    std::uint64_t word;
+    std::memcpy(&word, Text.data() + At, 8);
+    return ((((word - Ones * 0x20) & ~word) | (word + Ones) | word) & Highs) == 0;
+}
+
+// The end of the run of printable ASCII from At on, nearly all text there
+// is, looked at a word at a time; the last word may overlap the one before.
+std::size_t PlainEnd(std::string_view Text, std::size_t At) {
+    while (At + 8 <= Text.size() && PlainWord(Text, At))
+        At += 8;
+    if (At + 8 > Text.size() && Text.size() >= 8 && PlainWord(Text, Text.size() - 8))
+        return Text.size();
+    while (At < Text.size() && static_cast<unsigned char>(Text[At]) - 0x20u < 0x5Fu)
+        ++At;
+    return At;
 }
 
 // The length of the valid UTF-8 sequence at Text[At], or 0.
@@ -93,28 +134,27 @@ std::size_t SequenceLength(std::string_view Text, std::size_t At) {
 EOutputError::EOutputError()
     : std::runtime_error("Schreiben auf die Standardausgabe fehlgeschlagen") {}
 
-std::string Printable(std::string_view Text) {
-    std::string out;
-    out.reserve(Text.size());
+void AppendPrintable(std::string& Out, std::string_view Text) {
     for (std::size_t i = 0; i < Text.size();) {
+        const std::size_t plain = PlainEnd(Text, i);
+        Out.append(Text.data() + i, plain - i);
+        i = plain;
+        if (i == Text.size())
+            break;
         const auto lead = static_cast<unsigned char>(Text[i]);
         const std::size_t length = SequenceLength(Text, i);
-        if (length == 0) {
-            AppendEscaped(out, lead);
-            ++i;
-        } else if (lead < 0x20 || lead == 0x7F) {
-            AppendEscaped(out, lead);
+        if (length == 0 || lead < 0x20 || lead == 0x7F) {
+            AppendEscaped(Out, lead);
             ++i;
         } else if (lead == 0xC2 && static_cast<unsigned char>(Text[i + 1]) < 0xA0) {
             // U+0080..U+009F, the C1 controls.
-            AppendEscaped(out, static_cast<unsigned char>(Text[i + 1]));
+            AppendEscaped(Out, static_cast<unsigned char>(Text[i + 1]));
             i += 2;
         } else {
-            out.append(Text, i, length);
+            Out.append(Text.data() + i, length);
             i += length;
         }
     }
-    return out;
 }
 
 void WriteOut(std::string_view Bytes) {
@@ -123,7 +163,10 @@ void WriteOut(std::string_view Bytes) {
 }
 
 void PrintLine(std::string_view Text) {
-    std::string line = Printable(Text);
+    // Kept from line to line, so that millions of lines allocate nothing.
+    thread_local std::string line;
+    line.clear();
+    AppendPrintable(line, Text);
     line += '\n';
     WriteOut(line);
 }
@@ -140,10 +183,11 @@ void BinaryOutput() {
 }
 
 void PrintMessage(std::string_view Text) {
-    std::string line = "kelvatar-cli: ";
-    line += Printable(Text);
-    line += '\n';
-    Messages().Add(line);
+    Messages().Add({}, Text);
+}
+
+void PrintMessage(std::string_view Lead, std::string_view Text) {
+    Messages().Add(Lead, Text);
 }
 
 void FlushMessages() {

@@ -14,9 +14,9 @@ class EOutputError : public std::runtime_error {
     EOutputError();
 };
 
-// UTF-8 text with the C0 controls, DEL, the C1 code points U+0080..U+009F
-// and every byte that is no part of valid UTF-8 shown as \xHH.
-std::string Printable(std::string_view Text);
+// Appends UTF-8 text to Out with the C0 controls, DEL, the C1 code points
+// U+0080..U+009F and every byte that is no part of valid UTF-8 shown as \xHH.
+void AppendPrintable(std::string& Out, std::string_view Text);
 
 // Writes bytes to the standard output as they are; EOutputError on failure.
 void WriteOut(std::string_view Bytes);
@@ -30,8 +30,13 @@ void FinishOutput();
 void BinaryOutput();
 
 // One message on stderr: the program's name, then the text, escaped. Going
-// to a file or a pipe, messages that come in quick succession are held
-// briefly and written together; the last are written at exit.
+// to a file or a pipe, messages that come in quick succession are held and
+// written together, once 64 KiB are held or a message comes 50 ms after the
+// last write (the clock looked at for every sixteenth held); the last are
+// written at exit.
 void PrintMessage(std::string_view Text);
+// The same with Lead before the text, a word of the program's own that goes
+// out as it is ("Warnung: "), so that the caller need not join them.
+void PrintMessage(std::string_view Lead, std::string_view Text);
 // Writes the messages held now.
 void FlushMessages();

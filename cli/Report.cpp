@@ -4,32 +4,34 @@
 #include "SprReader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 void TReport::Warning(std::string_view Text, bool Raises) {
     if (Raises)
         Raise(ExitWarnings);
     if (!FQuiet)
-        Print("Warnung: " + std::string(Text));
+        Print("Warnung: ", Text);
 }
 
 void TReport::Error(std::string_view Text) {
     Raise(ExitErrors);
-    Print("Fehler: " + std::string(Text));
+    Print("Fehler: ", Text);
 }
 
 void TReport::Note(std::string_view Text) {
     if (!FQuiet)
-        Print(Text);
+        Print({}, Text);
 }
 
 void TReport::Raise(int ExitCode) {
     FExitCode = std::max(FExitCode, ExitCode);
 }
 
-void TReport::Print(std::string_view Text) {
+void TReport::Print(std::string_view Lead, std::string_view Text) {
     if (BeforeMessage)
         BeforeMessage();
-    PrintMessage(Text);
+    PrintMessage(Lead, Text);
 }
 
 std::string FilesText(std::uint64_t Count) {
@@ -48,20 +50,20 @@ std::string ShownPath(const TSprReader& Reader, int Index) {
     return Reader.DisplayPath(Index).Text();
 }
 
-namespace {
-
-std::string Named(const std::string& Path, int Index) {
-    return Path.empty() ? "Eintrag " + std::to_string(Index) : Path;
-}
-
-} // namespace
-
 std::string EntryNamed(const TSprReader& Reader, int Index) {
-    return Named(ShownPath(Reader, Index), Index);
+    std::string named;
+    AppendEntryNamed(named, ShownPath(Reader, Index), Index);
+    return named;
 }
 
-std::string EntryNamed(const TSprEntry& Entry) {
-    return Named(Entry.Text, Entry.Index);
+void AppendEntryNamed(std::string& Out, std::string_view Path, int Index) {
+    if (!Path.empty()) {
+        Out += Path;
+        return;
+    }
+    char number[16];
+    Out += "Eintrag ";
+    Out.append(number, std::to_chars(number, std::end(number), Index).ptr);
 }
 
 std::string EntryErrorText(TSprReader& Reader, int Index, const std::exception& Error) {

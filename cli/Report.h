@@ -12,7 +12,6 @@
 #include <string_view>
 
 class TSprReader;
-struct TSprEntry;
 
 class TReport {
   public:
@@ -33,7 +32,7 @@ class TReport {
     std::function<void()> BeforeMessage;
 
   private:
-    void Print(std::string_view Text);
+    void Print(std::string_view Lead, std::string_view Text);
 
     bool FQuiet;
     int FExitCode = ExitOk;
@@ -54,7 +53,8 @@ std::string ShownPath(const TSprReader& Reader, int Index);
 // The entry as a message names it: its shown path, or its number where the
 // path is empty (a record that names nothing).
 std::string EntryNamed(const TSprReader& Reader, int Index);
-std::string EntryNamed(const TSprEntry& Entry);
+// The same for the entry Index whose shown path is Path, appended to Out.
+void AppendEntryNamed(std::string& Out, std::string_view Path, int Index);
 
 // The message of an error that ended the work on an entry. A read error says
 // nothing of why; the reader's judgement of the entry may, and is added.

@@ -155,6 +155,17 @@ TEST_P(EntryView, TellsNamesMethodAndLanding) {
     const std::vector<TSprMethod> methods = reader.GetMethods({last});
     ASSERT_EQ(methods.size(), 1u);
     EXPECT_EQ(MethodName(methods[0]), c.MethodShown);
+    // A listing's view, written over what an entry before it left.
+    TSprEntryCheck check{TSprDamage::DirIndex, "Verzeichnis 12345678 gibt es nicht"};
+    std::string path = "davor ";
+    reader.ListEntry(last, methods[0], TPathForm::Text, check, path);
+    EXPECT_EQ(check.Damage, e.Check.Damage);
+    EXPECT_EQ(check.Reason, e.Check.Reason);
+    EXPECT_EQ(path, "davor " + c.Text);
+    path.clear();
+    reader.ListEntry(last, methods[0], TPathForm::Utf8, check, path);
+    EXPECT_EQ(path, reader.DisplayPath(last).Utf8());
+    EXPECT_EQ(check.Reason, e.Check.Reason);
 
     const TSprLanding landing = TSprReader::TLandings(reader).Of(last);
     EXPECT_EQ(landing.Relative.Utf8(), c.Landing);

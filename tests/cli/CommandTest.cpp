@@ -4,12 +4,14 @@
 #include "SprBuilder.h"
 #include "Version.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -86,6 +88,16 @@ std::map<std::string, TSprBuilder> Archives() {
         large.AddPath("k\\s" + std::to_string(i), "klein");
     }
     large.File(large.AddPackedPath("g\\kurz", Noise(100000, 9))).UnpackedSize = 150000;
+    // Shares that printf rounds to the even whole number, and one wider than
+    // its column.
+    TSprBuilder& shares = archives["anteile"];
+    const auto r = shares.AddDir("r");
+    const std::uint32_t sizes[][2] = {{200, 1}, {200, 3}, {200, 5}, {1, 0xFFFFFFFF}};
+    for (const auto& [size, packed] : sizes) {
+        const std::uint32_t name = shares.AddString(std::to_string(packed));
+        shares.File(shares.AddFileRecord({r, name, shares.AddString(""), size, "ABCD", "", {}}))
+            .Words[0x30] = packed;
+    }
     // Names that would clear the screen, forge a line, or are C1 controls.
     TSprBuilder& controls = archives["steuer"];
     controls.AddPath("ctl\\a\x1B[2Jb", "1");
@@ -175,6 +187,18 @@ std::vector<TCommandCase> Cases() {
         // list
         {"List", "list {demo}", DemoList, "", 0},
         {"ListLong", "list --long {demo}", DemoLong, "", 0},
+        {"ListLongRoundsSharesToEven", "list -l {anteile}",
+         "     Größe    Gepackt Verhältnis  Methode      Pfad\n"
+         "       200          1         0%  ABCD         r/1\n"
+         "       200          3         2%  ABCD         r/3\n"
+         "       200          5         2%  ABCD         r/5\n"
+         "         1 4294967295 429496729500%  ABCD         r/4294967295\n"
+         "       601 4294967304 714636823%               4 Dateien\n",
+         "kelvatar-cli: Warnung: r/1: Kompressionsverfahren unbekannt: ABCD\n"
+         "kelvatar-cli: Warnung: r/3: Kompressionsverfahren unbekannt: ABCD\n"
+         "kelvatar-cli: Warnung: r/5: Kompressionsverfahren unbekannt: ABCD\n"
+         "kelvatar-cli: Warnung: r/4294967295: Kompressionsverfahren unbekannt: ABCD\n",
+         1},
         {"ListJson", "list --json {demo}",
          "[\n"
          R"(  {"index":0,"size":5,"stored":true,"path":"data\\a.txt","packed_size":5,)"
@@ -397,4 +421,36 @@ TEST(CommandJson, KeepsNamesAndSizesExact) {
     EXPECT_EQ(entries[2]["size"], 4294967295u);
     EXPECT_EQ(entries[2]["damage"]["kind"], "data_past_end");
     EXPECT_EQ(entries[2]["damage"]["reason"], "Daten reichen über das Dateiende hinaus");
+}
+
+// Each object stands on a line of its own as the JSON library writes it:
+// every byte a name can hold, a method's signature of controls, quotes and
+// backslashes, damage with its reason.
+TEST(CommandJson, WritesEachObjectAsTheLibraryDoes) {
+    TCli cli;
+    TSprBuilder b;
+    const auto d = b.AddDir("alle");
+    for (int first = 1; first < 256; first += 32) {
+        std::string name;
+        for (int c = first; c < std::min(first + 32, 256); ++c)
+            name += char(c);
+        b.AddFile(d, name, "", "x");
+    }
+    b.AddFileRecord({d, b.AddString("fremd"), b.AddString(""), 3, "\x01\"\\\x7F", "123", {}});
+    b.AddPackedFile(d, "gepackt", ".txt", "hallo hallo hallo");
+    b.Write((cli.Folder() / "a.spr").string());
+
+    const TCliRun run = cli.Run("list --json a.spr");
+    EXPECT_EQ(run.Exit, 1); // the method unknown
+    ASSERT_TRUE(run.Out.starts_with("[\n") && run.Out.ends_with("\n]\n")) << run.Out;
+    std::istringstream lines(run.Out.substr(2, run.Out.size() - 5));
+    int objects = 0;
+    for (std::string line; std::getline(lines, line); ++objects) {
+        ASSERT_TRUE(line.starts_with("  {")) << line;
+        line.erase(0, 2);
+        if (line.ends_with(','))
+            line.pop_back();
+        EXPECT_EQ(nlohmann::ordered_json::parse(line).dump(), line);
+    }
+    EXPECT_EQ(objects, 10);
 }
