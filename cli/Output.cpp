@@ -22,27 +22,17 @@ namespace {
 class TMessages {
   public:
     ~TMessages() { Flush(); }
-    // The message is escaped straight into what is held. Reading the clock
-    // for each of millions of messages would cost a fair share of their
-    // time: it is looked at for a message that finds nothing held, and then
-    // for every sixteenth.
+    // The message is escaped straight into what is held.
     void Add(std::string_view Lead, std::string_view Text) {
         const std::lock_guard lock(FLock);
         FHeld += "kelvatar-cli: ";
         FHeld += Lead;
         AppendPrintable(FHeld, Text);
         FHeld += '\n';
-        if (!FHold) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!FHold || FHeld.size() >= HoldBytes || now - FWritten >= HoldTime) {
             WriteHeld();
-        } else if (FHeld.size() >= HoldBytes) {
-            WriteHeld();
-            FWritten = std::chrono::steady_clock::now();
-        } else if (FHeldCount++ % ClockEvery == 0) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - FWritten >= HoldTime) {
-                WriteHeld();
-                FWritten = now;
-            }
+            FWritten = now;
         }
     }
     void Flush() {
@@ -53,10 +43,8 @@ class TMessages {
   private:
     static constexpr std::size_t HoldBytes = 64 * 1024;
     static constexpr std::chrono::milliseconds HoldTime{50};
-    static constexpr unsigned ClockEvery = 16;
 
     void WriteHeld() {
-        FHeldCount = 0;
         if (FHeld.empty())
             return;
         std::fwrite(FHeld.data(), 1, FHeld.size(), stderr);
@@ -67,8 +55,6 @@ class TMessages {
     std::mutex FLock;
     const bool FHold = isatty(fileno(stderr)) == 0;
     std::string FHeld;
-    // Messages held since the last write.
-    unsigned FHeldCount = 0;
     std::chrono::steady_clock::time_point FWritten;
 };
 

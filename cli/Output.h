@@ -30,10 +30,8 @@ void FinishOutput();
 void BinaryOutput();
 
 // One message on stderr: the program's name, then the text, escaped. Going
-// to a file or a pipe, messages that come in quick succession are held and
-// written together, once 64 KiB are held or a message comes 50 ms after the
-// last write (the clock looked at for every sixteenth held); the last are
-// written at exit.
+// to a file or a pipe, messages that come in quick succession are held
+// briefly and written together; the last are written at exit.
 void PrintMessage(std::string_view Text);
 // The same with Lead before the text, a word of the program's own that goes
 // out as it is ("Warnung: "), so that the caller need not join them.
