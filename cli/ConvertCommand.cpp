@@ -102,7 +102,11 @@ int RunConvert(const TArgs& Arguments) {
                 writer.AddFolder(folder, modTime);
         writer.BeginFile(name, Size, modTime);
     };
-    events.OnData = [&](const std::uint8_t* Data, std::size_t Count) { writer.Write(Data, Count); };
+    // Inside a large entry, held messages go out as well.
+    events.OnData = [&](const std::uint8_t* Data, std::size_t Count) {
+        writer.Write(Data, Count);
+        WriteDueMessages();
+    };
     // What goes wrong with the entry itself is reported as extract reports it.
     events.OnEnd = [&](int Index, const TSprEntryResult& Result) {
         TSprEntryCheck damage = Result.Damage;

@@ -70,12 +70,13 @@ int RunExtract(const TArgs& Arguments) {
             bar->Update(begun, bytesDone);
         return false;
     };
-    if (bar)
-        events.OnTick = [&](std::uint64_t Bytes) {
-            bytesDone = Bytes;
+    events.OnTick = [&](std::uint64_t Bytes) {
+        WriteDueMessages();
+        bytesDone = Bytes;
+        if (bar)
             bar->Update(begun, bytesDone);
-            return false;
-        };
+        return false;
+    };
     events.OnSkip = [&](int Index, TSprSkipReason Reason) {
         const std::string text =
             EntryNamed(reader, Index) + ": übersprungen, " + SkipReasonText(Reason);

@@ -39,6 +39,16 @@ class TMessages {
         const std::lock_guard lock(FLock);
         WriteHeld();
     }
+    void WriteDue() {
+        const std::lock_guard lock(FLock);
+        if (FHeld.empty())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - FWritten >= HoldTime) {
+            WriteHeld();
+            FWritten = now;
+        }
+    }
 
   private:
     static constexpr std::size_t HoldBytes = 64 * 1024;
@@ -174,6 +184,10 @@ void PrintMessage(std::string_view Text) {
 
 void PrintMessage(std::string_view Lead, std::string_view Text) {
     Messages().Add(Lead, Text);
+}
+
+void WriteDueMessages() {
+    Messages().WriteDue();
 }
 
 void FlushMessages() {

@@ -38,3 +38,8 @@ void PrintMessage(std::string_view Text);
 void PrintMessage(std::string_view Lead, std::string_view Text);
 // Writes the messages held now.
 void FlushMessages();
+// Writes the messages held now if the last write is as long ago as they are
+// held at most: a command that works a long time without a message of its
+// own (one large entry) calls it now and then, so that what it held goes
+// out meanwhile rather than at its end.
+void WriteDueMessages();

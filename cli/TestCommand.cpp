@@ -24,6 +24,10 @@ int RunTest(const TArgs& Arguments) {
         PrintLine("beschädigt: " + std::to_string(Index) + ' ' + ShownPath(reader, Index) + ": " +
                   Damage.Reason);
     };
+    options.Events.OnTick = [](std::uint64_t) {
+        WriteDueMessages();
+        return false;
+    };
     // A read that fails is no judgement of the entry; the others are still tested.
     options.Events.OnError = [&](int Index, const std::exception& Error) {
         report.Error(EntryNamed(reader, Index) + ": " + EntryErrorText(reader, Index, Error));
