@@ -111,6 +111,9 @@ class TSprReader {
     // The name part of DisplayPath, worked out without composing the path,
     // and its folder part without the '\' that ends it.
     TArchivePath DisplayName(int Index) const;
+    // DisplayName(Index) appended to Out, its record and names looked up
+    // once: for sorting many entries by name.
+    void AppendDisplayName(int Index, std::string& Out) const;
     TArchivePath DisplayFolder(int Index) const;
     TSprMethod GetMethod(int Index);
     // The methods of the entries Indices, in their order. The signatures are
@@ -142,6 +145,8 @@ class TSprReader {
         std::string_view Head, Tail;
     };
     TNamePieces OwnName(int Index) const;
+    // The same of a name and suffix as an entry's record names them.
+    static TNamePieces OwnName(TNamePieces Name);
     // The folders that the entry's name and suffix add below its folder
     // record where they hold a '\'; almost always none.
     std::vector<TArchivePath> InnerFolders(int Index) const;

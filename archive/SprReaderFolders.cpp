@@ -239,12 +239,15 @@ std::string_view TSprReader::EntrySuffix(int Index) const {
 }
 
 TSprReader::TNamePieces TSprReader::OwnName(int Index) const {
-    TNamePieces name{EntryName(Index), EntrySuffix(Index)};
-    if (const auto cut = name.Tail.rfind('\\'); cut != std::string_view::npos)
-        return {{}, name.Tail.substr(cut + 1)};
-    if (const auto cut = name.Head.rfind('\\'); cut != std::string_view::npos)
-        name.Head.remove_prefix(cut + 1);
-    return name;
+    return OwnName(TNamePieces{EntryName(Index), EntrySuffix(Index)});
+}
+
+TSprReader::TNamePieces TSprReader::OwnName(TNamePieces Name) {
+    if (const auto cut = Name.Tail.rfind('\\'); cut != std::string_view::npos)
+        return {{}, Name.Tail.substr(cut + 1)};
+    if (const auto cut = Name.Head.rfind('\\'); cut != std::string_view::npos)
+        Name.Head.remove_prefix(cut + 1);
+    return Name;
 }
 
 std::vector<TArchivePath> TSprReader::InnerFolders(int Index) const {
@@ -366,20 +369,27 @@ void TSprReader::AppendDisplayPath(int Index, const TEntryPieces& Pieces, bool T
 }
 
 TArchivePath TSprReader::DisplayName(int Index) const {
+    std::string name;
+    AppendDisplayName(Index, name);
+    return TArchivePath(std::move(name));
+}
+
+void TSprReader::AppendDisplayName(int Index, std::string& Out) const {
     if (RecordMissing(Index))
-        return {};
-    if (!PathTooLong(Index)) {
-        const TNamePieces own = OwnName(Index);
-        std::string name(own.Head);
-        name += own.Tail;
-        return TArchivePath(std::move(name));
+        return;
+    const TEntryPieces pieces = EntryPieces(Index);
+    if (!PathTooLong(Index, pieces)) {
+        const TNamePieces own = OwnName({pieces.Name, pieces.Suffix});
+        Out += own.Head;
+        Out += own.Tail;
+        return;
     }
     // The shortened name is the end of the shortened path.
-    std::string name(EntryName(Index));
-    name += EntrySuffix(Index);
+    std::string name(pieces.Name);
+    name += pieces.Suffix;
     std::string shown;
     AppendShown(shown, name);
-    return TArchivePath(std::move(shown)).NamePart();
+    Out += TArchivePath(std::move(shown)).NamePart().Bytes();
 }
 
 TArchivePath TSprReader::DisplayFolder(int Index) const {

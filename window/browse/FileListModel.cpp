@@ -105,11 +105,12 @@ void TFileListModel::Clear() {
 }
 
 std::vector<std::int32_t> TFileListModel::InNameOrder(std::vector<std::int32_t> Entries) const {
-    TArchivePath name;
+    std::string name;
     const std::vector<std::uint32_t> order =
         FNames.Sorted(Entries.size(), [&](std::size_t I) -> std::string_view {
-            name = FReader->DisplayName(Entries[I]);
-            return name.Bytes();
+            name.clear();
+            FReader->AppendDisplayName(Entries[I], name);
+            return name;
         });
     std::vector<std::int32_t> sorted;
     sorted.reserve(Entries.size());

@@ -12,15 +12,19 @@ namespace {
 std::vector<std::int32_t> Search(const TSprReader& Reader, const QString& Pattern,
                                  std::stop_token Stop) {
     const std::vector<std::int32_t> found = TNameFilter(Pattern).Search(Reader, Stop);
-    std::vector<std::string> names;
-    names.reserve(found.size());
-    for (const std::int32_t entry : found) {
-        if (names.size() % 4096 == 0 && Stop.stop_requested())
-            return {};
-        names.push_back(Reader.DisplayName(entry).Bytes());
-    }
-    // A collator of this thread's own.
-    const std::vector<std::uint32_t> order = TNaturalOrder().Sorted(names, Stop);
+    // A collator of this thread's own, handed the names one at a time: a
+    // million found need not be held as strings.
+    std::string name;
+    const std::vector<std::uint32_t> order = TNaturalOrder().Sorted(
+        found.size(),
+        [&](std::size_t I) -> std::string_view {
+            name.clear();
+            Reader.AppendDisplayName(found[I], name);
+            return name;
+        },
+        Stop);
+    if (Stop.stop_requested())
+        return {};
     std::vector<std::int32_t> sorted;
     sorted.reserve(order.size());
     for (const std::uint32_t i : order)
