@@ -105,4 +105,55 @@ TEST(NaturalOrderAgreement, MatchesTheCollatorOnRandomNames) {
     EXPECT_EQ(SortedNames(names), expected);
 }
 
+// Many names are made keys of on several threads, in slices; the order must
+// come out as one thread's would: every name at or after the one before it,
+// equal names in the order they came, each name once.
+struct TManyCase {
+    const char* Name;
+    bool InOrder;
+    // A name the quick keys do not cover, near the end: the collator orders all.
+    bool Wide;
+};
+
+void PrintTo(const TManyCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class ManyNames : public testing::TestWithParam<TManyCase> {};
+
+TEST_P(ManyNames, ComeOutInOrderWhateverTheSlices) {
+    std::mt19937 random(99);
+    std::vector<std::string> names(200'000);
+    for (std::string& name : names)
+        name = "datei" + std::to_string(random() % 50'000) + (random() % 3 == 0 ? ".txt" : "");
+    const TNaturalOrder order;
+    if (GetParam().InOrder)
+        std::stable_sort(names.begin(), names.end(),
+                         [&](const auto& A, const auto& B) { return order.Compare(A, B) < 0; });
+    if (GetParam().Wide)
+        names[names.size() - 2] = "\xe4rger";
+    const std::vector<std::uint32_t> sorted = order.Sorted(names);
+    ASSERT_EQ(sorted.size(), names.size());
+    std::vector<bool> seen(names.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        ASSERT_FALSE(seen[sorted[k]]);
+        seen[sorted[k]] = true;
+        if (k == 0)
+            continue;
+        const int against = order.Compare(names[sorted[k - 1]], names[sorted[k]]);
+        ASSERT_LE(against, 0) << names[sorted[k - 1]] << " before " << names[sorted[k]];
+        if (against == 0) {
+            ASSERT_LT(sorted[k - 1], sorted[k]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ManyNames,
+                         testing::Values(TManyCase{"Shuffled", false, false},
+                                         TManyCase{"InOrderAlready", true, false},
+                                         TManyCase{"WithOneNameForTheCollator", false, true}),
+                         [](const testing::TestParamInfo<TManyCase>& Info) {
+                             return Info.param.Name;
+                         });
+
 } // namespace

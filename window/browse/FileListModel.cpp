@@ -105,12 +105,11 @@ void TFileListModel::Clear() {
 }
 
 std::vector<std::int32_t> TFileListModel::InNameOrder(std::vector<std::int32_t> Entries) const {
-    std::string name;
     const std::vector<std::uint32_t> order =
-        FNames.Sorted(Entries.size(), [&](std::size_t I) -> std::string_view {
-            name.clear();
-            FReader->AppendDisplayName(Entries[I], name);
-            return name;
+        FNames.Sorted(Entries.size(), [&](std::size_t I, std::string& Name) -> std::string_view {
+            Name.clear();
+            FReader->AppendDisplayName(Entries[I], Name);
+            return Name;
         });
     std::vector<std::int32_t> sorted;
     sorted.reserve(Entries.size());

@@ -14,13 +14,12 @@ std::vector<std::int32_t> Search(const TSprReader& Reader, const QString& Patter
     const std::vector<std::int32_t> found = TNameFilter(Pattern).Search(Reader, Stop);
     // A collator of this thread's own, handed the names one at a time: a
     // million found need not be held as strings.
-    std::string name;
     const std::vector<std::uint32_t> order = TNaturalOrder().Sorted(
         found.size(),
-        [&](std::size_t I) -> std::string_view {
-            name.clear();
-            Reader.AppendDisplayName(found[I], name);
-            return name;
+        [&](std::size_t I, std::string& Name) -> std::string_view {
+            Name.clear();
+            Reader.AppendDisplayName(found[I], Name);
+            return Name;
         },
         Stop);
     if (Stop.stop_requested())

@@ -1,10 +1,13 @@
 #include "NaturalOrder.h"
 
 #include "EntryNames.h"
+#include "SprRun.h"
 
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -17,6 +20,9 @@ struct TStopped {};
 
 // The comparisons between two looks at the stop request.
 constexpr unsigned StopCheckInterval = 1u << 16;
+
+// Names a thread makes keys of at the least: fewer are not worth a thread.
+constexpr std::size_t NamesPerThread = 1u << 16;
 
 // A comparison that looks at Stop now and then.
 template <typename TLess> auto Stoppable(TLess Less, std::stop_token Stop) {
@@ -120,21 +126,57 @@ bool TNaturalOrder::AppendQuickKey(std::string_view Name, std::string& Key) cons
 std::vector<std::uint32_t> TNaturalOrder::Sorted(const std::vector<std::string>& Names,
                                                  std::stop_token Stop) const {
     return Sorted(
-        Names.size(), [&](std::size_t I) { return std::string_view(Names[I]); }, Stop);
+        Names.size(), [&](std::size_t I, std::string&) { return std::string_view(Names[I]); },
+        Stop);
+}
+
+// A folder of millions of entries: their names are looked up and made keys
+// of in slices, one thread each, which takes most of the time of a sort of
+// names that stand in order already.
+bool TNaturalOrder::QuickKeys(std::size_t Count, const TNameAt& NameAt, std::string& Keys,
+                              std::vector<std::size_t>& Starts) const {
+    const std::size_t slices = std::clamp<std::size_t>(
+        std::min<std::size_t>(SprRunWorkers(0), Count / NamesPerThread), 1, 16);
+    std::vector<std::string> keys(slices);
+    Starts.assign(Count + 1, 0);
+    std::atomic<bool> quick{true};
+    const auto make = [&](std::size_t Slice) {
+        const std::size_t from = Count * Slice / slices, to = Count * (Slice + 1) / slices;
+        // Its own strings: the slices' would share cache lines.
+        std::string scratch, made;
+        for (std::size_t i = from; i < to && quick; ++i) {
+            Starts[i] = made.size();
+            if (!AppendQuickKey(NameAt(i, scratch), made))
+                quick = false;
+        }
+        keys[Slice] = std::move(made);
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t slice = 1; slice < slices; ++slice)
+            threads.emplace_back(make, slice);
+        make(0);
+    }
+    if (!quick)
+        return false;
+    // The slices' keys back to back, their starts moved along.
+    Keys = std::move(keys[0]);
+    for (std::size_t slice = 1; slice < slices; ++slice) {
+        const std::size_t offset = Keys.size();
+        for (std::size_t i = Count * slice / slices; i < Count * (slice + 1) / slices; ++i)
+            Starts[i] += offset;
+        Keys += keys[slice];
+    }
+    Starts[Count] = Keys.size();
+    return true;
 }
 
 std::vector<std::uint32_t> TNaturalOrder::Sorted(std::size_t Count, const TNameAt& NameAt,
                                                  std::stop_token Stop) const {
-    if (!FQuickKeys)
-        return SortedByCollator(Count, NameAt, Stop);
     std::string keys;
-    std::vector<std::size_t> starts(Count + 1);
-    for (std::size_t i = 0; i < Count; ++i) {
-        starts[i] = keys.size();
-        if (!AppendQuickKey(NameAt(i), keys))
-            return SortedByCollator(Count, NameAt, Stop);
-    }
-    starts[Count] = keys.size();
+    std::vector<std::size_t> starts;
+    if (!FQuickKeys || !QuickKeys(Count, NameAt, keys, starts))
+        return SortedByCollator(Count, NameAt, Stop);
     const auto key = [&](std::uint32_t I) {
         return std::string_view(keys).substr(starts[I], starts[I + 1] - starts[I]);
     };
@@ -161,10 +203,11 @@ std::vector<std::uint32_t> TNaturalOrder::SortedByCollator(std::size_t Count, co
                                                            std::stop_token Stop) const {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(Count);
+    std::string scratch;
     for (std::size_t i = 0; i < Count; ++i) {
         if (keys.size() % StopCheckInterval == 0 && Stop.stop_requested())
             return {};
-        keys.push_back(FCollator.sortKey(Decoded(NameAt(i))));
+        keys.push_back(FCollator.sortKey(Decoded(NameAt(i, scratch))));
     }
     std::vector<std::uint32_t> order(Count);
     std::iota(order.begin(), order.end(), 0u);

@@ -21,8 +21,10 @@ class TNaturalOrder {
     std::vector<std::uint32_t> Sorted(const std::vector<std::string>& Names,
                                       std::stop_token Stop = {}) const;
     // The same for Count names that NameAt gives one at a time, each valid
-    // until the next call: a million names need not be held as strings.
-    using TNameAt = std::function<std::string_view(std::size_t Index)>;
+    // until the next call with the same Scratch, which it may use to hold
+    // the name: a million names need not be held as strings. Many names are
+    // asked for on several threads at once, each with a Scratch of its own.
+    using TNameAt = std::function<std::string_view(std::size_t Index, std::string& Scratch)>;
     std::vector<std::uint32_t> Sorted(std::size_t Count, const TNameAt& NameAt,
                                       std::stop_token Stop = {}) const;
     // Below, equal to or above zero as A sorts before, with or after B.
@@ -34,6 +36,10 @@ class TNaturalOrder {
     // common, get a key of our own instead, built from weights that the
     // collator itself gave the single characters; false for other names.
     bool AppendQuickKey(std::string_view Name, std::string& Key) const;
+    // The quick keys of all names back to back, and where each starts (one
+    // start more, the end); false where a name has none.
+    bool QuickKeys(std::size_t Count, const TNameAt& NameAt, std::string& Keys,
+                   std::vector<std::size_t>& Starts) const;
     std::vector<std::uint32_t> SortedByCollator(std::size_t Count, const TNameAt& NameAt,
                                                 std::stop_token Stop) const;
 
