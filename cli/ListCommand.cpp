@@ -6,11 +6,18 @@
 #include "Output.h"
 #include "Report.h"
 #include "SprReader.h"
+#include "SprRun.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <iterator>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,129 +164,245 @@ void AppendJsonString(std::string& Out, std::string_view Utf8) {
 // What is worked out of one entry, kept from entry to entry.
 struct TListed {
     int Index = 0;
+    // The entry's place in the listing.
+    std::size_t Position = 0;
     TSprEntryCheck Check;
     // DisplayPath in the form the listing shows.
     std::string Path;
-    // The line being composed, and the message.
-    std::string Line, Message;
+    // The line being composed, the message, and room for a path to show.
+    std::string Line, Message, Shown;
 };
 
-// Calls Each with every entry worked out, and its method, in their order; the
-// methods are read many at a time in the order in which they lie in the
-// archive.
+// What the entries of one slice of the listing make: the text for the
+// standard output, the warnings, and the sums of their sizes.
+struct TMade {
+    std::string Out, Warnings;
+    std::size_t WarningCount = 0;
+    std::uint64_t Size = 0, Packed = 0;
+};
+
+// Calls Each with every entry worked out, its method, and what it makes, in
+// the entries' order, and writes what they make in that order; returns the
+// sums. The methods of a slice are read at once, in the order in which they
+// lie in the archive. Where messages are held, the slices are worked out on
+// every core and written whole; on a terminal, where lines and messages
+// share the screen, each entry's go out before the next is worked out.
 template <class TEach>
-void ForEachEntry(const TSprReader& Reader, const std::vector<int>& Entries, TPathForm Form,
-                  TEach Each) {
+TMade ForEachEntry(const TSprReader& Reader, const std::vector<int>& Entries, TPathForm Form,
+                   TReport& Report, TEach Each) {
     // Few enough for their methods, some 40 bytes each, to stay in the
     // processor's cache.
-    constexpr std::size_t Batch = 16384;
-    TListed listed;
-    std::vector<int> batch;
-    for (std::size_t from = 0; from < Entries.size(); from += Batch) {
-        batch.assign(Entries.begin() + std::ptrdiff_t(from),
-                     Entries.begin() + std::ptrdiff_t(std::min(from + Batch, Entries.size())));
-        const std::vector<TSprMethod> methods = Reader.GetMethods(batch);
-        for (std::size_t k = 0; k < batch.size(); ++k) {
-            listed.Index = batch[k];
+    constexpr std::size_t Slice = 16384;
+    TMade sums;
+    // An entry's warning stands before its line.
+    const auto write = [&](TMade& Made) {
+        Report.PrintWarnings(Made.Warnings, Made.WarningCount);
+        WriteOut(Made.Out);
+        sums.Size += std::exchange(Made.Size, 0);
+        sums.Packed += std::exchange(Made.Packed, 0);
+        Made.Out.clear();
+        Made.Warnings.clear();
+        Made.WarningCount = 0;
+    };
+    const bool together = MessagesHeld();
+    const auto make = [&](std::size_t From, TMade& Made) {
+        TListed listed;
+        const std::vector<int> slice(Entries.begin() + std::ptrdiff_t(From),
+                                     Entries.begin() +
+                                         std::ptrdiff_t(std::min(From + Slice, Entries.size())));
+        const std::vector<TSprMethod> methods = Reader.GetMethods(slice);
+        for (std::size_t k = 0; k < slice.size(); ++k) {
+            listed.Index = slice[k];
+            listed.Position = From + k;
             listed.Path.clear();
             Reader.ListEntry(listed.Index, methods[k], Form, listed.Check, listed.Path);
-            Each(listed, methods[k]);
+            Each(listed, methods[k], Made);
+            if (!together)
+                write(Made);
         }
+    };
+    const std::size_t slices = (Entries.size() + Slice - 1) / Slice;
+    // Past a few workers the writing of what they make sets the pace, while
+    // each holds two slices' text more.
+    constexpr std::size_t MostWorkers = 8;
+    const std::size_t workers =
+        together ? std::min<std::size_t>({SprRunWorkers(0), slices, MostWorkers}) : 1;
+    if (workers <= 1) {
+        TMade made;
+        for (std::size_t slice = 0; slice < slices; ++slice) {
+            make(slice * Slice, made);
+            write(made);
+        }
+        return sums;
     }
+
+    // Worker W takes every workers-th slice from slice W on and fills two
+    // slots in turn, so that it works out its next slice while its last is
+    // written; the slots' strings keep their room from slice to slice.
+    struct TSlot {
+        TMade Made;
+        bool Ready = false;
+        std::exception_ptr Error;
+    };
+    std::vector<std::array<TSlot, 2>> slots(workers);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stopping = false;
+    const auto slotOf = [&](std::size_t Slice) -> TSlot& {
+        return slots[Slice % workers][Slice / workers % 2];
+    };
+    const auto work = [&](std::size_t First) {
+        for (std::size_t slice = First; slice < slices; slice += workers) {
+            TSlot& slot = slotOf(slice);
+            {
+                std::unique_lock held(lock);
+                changed.wait(held, [&] { return !slot.Ready || stopping; });
+                if (stopping)
+                    return;
+            }
+            try {
+                make(slice * Slice, slot.Made);
+            } catch (...) {
+                slot.Error = std::current_exception();
+            }
+            {
+                const std::lock_guard held(lock);
+                slot.Ready = true;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::jthread> threads;
+    // Before the threads end: a failing write leaves none waiting for room.
+    struct TStop {
+        std::mutex& Lock;
+        std::condition_variable& Changed;
+        bool& Stopping;
+        ~TStop() {
+            {
+                const std::lock_guard held(Lock);
+                Stopping = true;
+            }
+            Changed.notify_all();
+        }
+    };
+    for (std::size_t first = 0; first < workers; ++first)
+        threads.emplace_back(work, first);
+    const TStop stop{lock, changed, stopping};
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        TSlot& slot = slotOf(slice);
+        {
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return slot.Ready; });
+        }
+        if (slot.Error)
+            std::rethrow_exception(slot.Error);
+        write(slot.Made);
+        {
+            const std::lock_guard held(lock);
+            slot.Ready = false;
+        }
+        changed.notify_all();
+    }
+    return sums;
 }
 
 // The entry named by its path as text shows it, and why it is damaged.
-void WarnDamaged(TListed& Listed, std::string_view Shown, TReport& Report) {
+void WarnDamaged(TListed& Listed, std::string_view Shown, const TReport& Report, TMade& Made) {
     Listed.Message.clear();
     AppendEntryNamed(Listed.Message, Shown, Listed.Index);
     Listed.Message += ": ";
     Listed.Message += Listed.Check.Reason;
-    Report.Warning(Listed.Message);
+    Report.AppendWarning(Made.Warnings, Listed.Message);
+    ++Made.WarningCount;
+}
+
+// An entry's object, the separator before it and all, appended to Line.
+void AppendJsonEntry(std::string& Line, const TSprReader& Reader, const TListed& E,
+                     const TSprMethod& Method) {
+    const bool stored = Method.Kind == TSprMethodKind::Stored;
+    Line += E.Position == 0 ? "\n" : ",\n";
+    Line += "  {\"index\":";
+    AppendNumber(Line, std::uint64_t(E.Index));
+    Line += ",\"size\":";
+    AppendNumber(Line, Reader.GetFileSize(E.Index));
+    Line += ",\"stored\":";
+    Line += stored ? "true" : "false";
+    // A path too long is never composed; its shortened form stands in.
+    Line += ",\"path\":";
+    AppendJsonString(Line, E.Path);
+    Line += ",\"packed_size\":";
+    AppendNumber(Line, Reader.GetPackedSize(E.Index));
+    Line += ",\"method\":";
+    if (stored)
+        Line += "null";
+    else
+        AppendJsonString(Line, MethodName(Method));
+    Line += ",\"damage\":";
+    if (E.Check.Damaged()) {
+        Line += "{\"kind\":";
+        AppendJsonString(Line, DamageKind(E.Check.Damage));
+        Line += ",\"reason\":";
+        AppendJsonString(Line, E.Check.Reason);
+        Line += '}';
+    } else {
+        Line += "null";
+    }
+    Line += '}';
 }
 
 // One object per line, so that the array is written as it goes.
-void ListJson(TSprReader& Reader, const std::vector<int>& Entries, TReport& Report) {
+void ListJson(const TSprReader& Reader, const std::vector<int>& Entries, TReport& Report) {
     WriteOut("[");
-    std::string_view separator = "\n";
-    std::string shown;
-    ForEachEntry(Reader, Entries, TPathForm::Utf8, [&](TListed& e, const TSprMethod& Method) {
-        if (e.Check.Damaged()) {
-            shown.clear();
-            Reader.AppendDisplayPath(e.Index, TPathForm::Text, shown);
-            WarnDamaged(e, shown, Report);
-        }
-        const bool stored = Method.Kind == TSprMethodKind::Stored;
-        std::string& line = e.Line;
-        line.clear();
-        line += separator;
-        line += "  {\"index\":";
-        AppendNumber(line, std::uint64_t(e.Index));
-        line += ",\"size\":";
-        AppendNumber(line, Reader.GetFileSize(e.Index));
-        line += ",\"stored\":";
-        line += stored ? "true" : "false";
-        // A path too long is never composed; its shortened form stands in.
-        line += ",\"path\":";
-        AppendJsonString(line, e.Path);
-        line += ",\"packed_size\":";
-        AppendNumber(line, Reader.GetPackedSize(e.Index));
-        line += ",\"method\":";
-        if (stored)
-            line += "null";
-        else
-            AppendJsonString(line, MethodName(Method));
-        line += ",\"damage\":";
-        if (e.Check.Damaged()) {
-            line += "{\"kind\":";
-            AppendJsonString(line, DamageKind(e.Check.Damage));
-            line += ",\"reason\":";
-            AppendJsonString(line, e.Check.Reason);
-            line += '}';
-        } else {
-            line += "null";
-        }
-        line += '}';
-        WriteOut(line);
-        separator = ",\n";
-    });
+    ForEachEntry(Reader, Entries, TPathForm::Utf8, Report,
+                 [&](TListed& e, const TSprMethod& Method, TMade& Made) {
+                     if (e.Check.Damaged()) {
+                         e.Shown.clear();
+                         Reader.AppendDisplayPath(e.Index, TPathForm::Text, e.Shown);
+                         WarnDamaged(e, e.Shown, Report, Made);
+                     }
+                     AppendJsonEntry(Made.Out, Reader, e, Method);
+                 });
     WriteOut(Entries.empty() ? "]\n" : "\n]\n");
 }
 
-void ListText(TSprReader& Reader, const std::vector<int>& Entries, bool Long, TReport& Report) {
+void ListText(const TSprReader& Reader, const std::vector<int>& Entries, bool Long,
+              TReport& Report) {
     if (Long)
         PrintLine("     Größe    Gepackt Verhältnis  Methode      Pfad");
-    std::uint64_t size = 0, packed = 0;
-    ForEachEntry(Reader, Entries, TPathForm::Text, [&](TListed& e, const TSprMethod& Method) {
-        if (e.Check.Damaged())
-            WarnDamaged(e, e.Path, Report);
-        const std::uint32_t entrySize = Reader.GetFileSize(e.Index);
-        const std::uint32_t entryPacked = Reader.GetPackedSize(e.Index);
-        size += entrySize;
-        packed += entryPacked;
-        std::string& line = e.Line;
-        line.clear();
-        // A missing record has no size and no path of its own.
-        if (e.Check.Damage == TSprDamage::RecordMissing) {
-            if (Long)
-                AppendLongColumns(line, "fehlt", "fehlt", "-", "");
-            else
-                line += "     fehlt  ";
-            AppendEntryNamed(line, e.Path, e.Index);
-        } else {
-            if (Long) {
-                AppendLongColumns(line, entrySize, entryPacked, MethodName(Method));
+    const TMade sums = ForEachEntry(
+        Reader, Entries, TPathForm::Text, Report,
+        [&](TListed& e, const TSprMethod& Method, TMade& Made) {
+            if (e.Check.Damaged())
+                WarnDamaged(e, e.Path, Report, Made);
+            const std::uint32_t entrySize = Reader.GetFileSize(e.Index);
+            const std::uint32_t entryPacked = Reader.GetPackedSize(e.Index);
+            Made.Size += entrySize;
+            Made.Packed += entryPacked;
+            std::string& line = e.Line;
+            line.clear();
+            // A missing record has no size and no path of its own.
+            if (e.Check.Damage == TSprDamage::RecordMissing) {
+                if (Long)
+                    AppendLongColumns(line, "fehlt", "fehlt", "-", "");
+                else
+                    line += "     fehlt  ";
+                AppendEntryNamed(line, e.Path, e.Index);
             } else {
-                TDigits digits;
-                AppendRight(line, Decimal(entrySize, digits), 10);
-                line += "  ";
+                if (Long) {
+                    AppendLongColumns(line, entrySize, entryPacked, MethodName(Method));
+                } else {
+                    TDigits digits;
+                    AppendRight(line, Decimal(entrySize, digits), 10);
+                    line += "  ";
+                }
+                line += e.Path;
             }
-            line += e.Path;
-        }
-        PrintLine(line);
-    });
+            AppendLine(Made.Out, line);
+        });
     std::string last;
     if (Long)
-        AppendLongColumns(last, size, packed, "");
+        AppendLongColumns(last, sums.Size, sums.Packed, "");
     last += FilesText(Entries.size());
     PrintLine(last);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,6 +17,21 @@
 
 namespace {
 
+using TMessageClock = std::chrono::steady_clock;
+
+// Now, to the few milliseconds that holding messages for 50 ms needs: where
+// the system keeps a coarse clock, reading it costs a fraction of reading the
+// exact one, which millions of messages would feel.
+TMessageClock::time_point MessageTime() {
+#if defined(__linux__) && defined(CLOCK_MONOTONIC_COARSE)
+    timespec now{};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+        return TMessageClock::time_point(std::chrono::duration_cast<TMessageClock::duration>(
+            std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+#endif
+    return TMessageClock::now();
+}
+
 // A hostile archive may bring millions of warnings: one write each would
 // take longer than all the rest. On a terminal, where a progress bar may
 // stand between them, every message goes out at once.
@@ -25,16 +41,15 @@ class TMessages {
     // The message is escaped straight into what is held.
     void Add(std::string_view Lead, std::string_view Text) {
         const std::lock_guard lock(FLock);
-        FHeld += "kelvatar-cli: ";
-        FHeld += Lead;
-        AppendPrintable(FHeld, Text);
-        FHeld += '\n';
-        const auto now = std::chrono::steady_clock::now();
-        if (!FHold || FHeld.size() >= HoldBytes || now - FWritten >= HoldTime) {
-            WriteHeld();
-            FWritten = now;
-        }
+        AppendMessage(FHeld, Lead, Text);
+        Held();
     }
+    void AddMade(std::string_view Made) {
+        const std::lock_guard lock(FLock);
+        FHeld += Made;
+        Held();
+    }
+    bool Holds() const { return FHold; }
     void Flush() {
         const std::lock_guard lock(FLock);
         WriteHeld();
@@ -43,7 +58,7 @@ class TMessages {
         const std::lock_guard lock(FLock);
         if (FHeld.empty())
             return;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = MessageTime();
         if (now - FWritten >= HoldTime) {
             WriteHeld();
             FWritten = now;
@@ -53,6 +68,15 @@ class TMessages {
   private:
     static constexpr std::size_t HoldBytes = 64 * 1024;
     static constexpr std::chrono::milliseconds HoldTime{50};
+
+    // Under FLock, with something added to what is held.
+    void Held() {
+        const auto now = MessageTime();
+        if (!FHold || FHeld.size() >= HoldBytes || now - FWritten >= HoldTime) {
+            WriteHeld();
+            FWritten = now;
+        }
+    }
 
     void WriteHeld() {
         if (FHeld.empty())
@@ -65,7 +89,7 @@ class TMessages {
     std::mutex FLock;
     const bool FHold = isatty(fileno(stderr)) == 0;
     std::string FHeld;
-    std::chrono::steady_clock::time_point FWritten;
+    TMessageClock::time_point FWritten;
 };
 
 TMessages& Messages() {
@@ -158,12 +182,16 @@ void WriteOut(std::string_view Bytes) {
         throw EOutputError();
 }
 
+void AppendLine(std::string& Out, std::string_view Text) {
+    AppendPrintable(Out, Text);
+    Out += '\n';
+}
+
 void PrintLine(std::string_view Text) {
     // Kept from line to line, so that millions of lines allocate nothing.
     thread_local std::string line;
     line.clear();
-    AppendPrintable(line, Text);
-    line += '\n';
+    AppendLine(line, Text);
     WriteOut(line);
 }
 
@@ -176,6 +204,22 @@ void BinaryOutput() {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+}
+
+void AppendMessage(std::string& Out, std::string_view Lead, std::string_view Text) {
+    Out += "kelvatar-cli: ";
+    Out += Lead;
+    AppendPrintable(Out, Text);
+    Out += '\n';
+}
+
+void PrintMessages(std::string_view Made) {
+    if (!Made.empty())
+        Messages().AddMade(Made);
+}
+
+bool MessagesHeld() {
+    return Messages().Holds();
 }
 
 void PrintMessage(std::string_view Text) {

@@ -22,6 +22,9 @@ void AppendPrintable(std::string& Out, std::string_view Text);
 void WriteOut(std::string_view Bytes);
 // One line of text for people on the standard output.
 void PrintLine(std::string_view Text);
+// The same line, line feed and all, appended to Out: for lines made on several
+// threads and written together, in order.
+void AppendLine(std::string& Out, std::string_view Text);
 // Flushes the standard output; EOutputError when anything written to it was
 // lost, also by an earlier write.
 void FinishOutput();
@@ -36,6 +39,14 @@ void PrintMessage(std::string_view Text);
 // The same with Lead before the text, a word of the program's own that goes
 // out as it is ("Warnung: "), so that the caller need not join them.
 void PrintMessage(std::string_view Lead, std::string_view Text);
+// One message as PrintMessage writes it, line feed and all, appended to Out;
+// PrintMessages prints messages so made, together and in their order, as
+// PrintMessage would print each.
+void AppendMessage(std::string& Out, std::string_view Lead, std::string_view Text);
+void PrintMessages(std::string_view Made);
+// True where messages are held (stderr is no terminal), so that lines and
+// messages made together do not meet on one screen in another order.
+bool MessagesHeld();
 // Writes the messages held now.
 void FlushMessages();
 // Writes the messages held now if the last write is as long ago as they are

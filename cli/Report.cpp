@@ -24,6 +24,20 @@ void TReport::Note(std::string_view Text) {
         Print({}, Text);
 }
 
+void TReport::AppendWarning(std::string& Out, std::string_view Text) const {
+    if (!FQuiet)
+        AppendMessage(Out, "Warnung: ", Text);
+}
+
+void TReport::PrintWarnings(std::string_view Made, std::size_t Count) {
+    if (Count == 0)
+        return;
+    Raise(ExitWarnings);
+    if (BeforeMessage && !Made.empty())
+        BeforeMessage();
+    PrintMessages(Made);
+}
+
 void TReport::Raise(int ExitCode) {
     FExitCode = std::max(FExitCode, ExitCode);
 }

@@ -26,6 +26,12 @@ class TReport {
     // A plain notice; the exit code stays.
     void Note(std::string_view Text);
     void Raise(int ExitCode);
+    // A warning as Warning prints it (nothing when quiet), appended to Out;
+    // PrintWarnings prints Count warnings so made, together and in their
+    // order, as Warning would print each. For warnings made on several
+    // threads.
+    void AppendWarning(std::string& Out, std::string_view Text) const;
+    void PrintWarnings(std::string_view Made, std::size_t Count);
     int ExitCode() const { return FExitCode; }
 
     // Called before each message that is printed (to clear a progress line).

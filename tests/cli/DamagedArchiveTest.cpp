@@ -5,6 +5,7 @@
 #include "SprBuilder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -357,4 +358,41 @@ TEST(ManyWarnings, EveryOneArrivesWholeAndInOrder) {
         ++next;
     }
     EXPECT_EQ(next, Count);
+    // The lines too, in order, from slices worked out on several threads.
+    std::istringstream out(run.Out);
+    for (int i = 0; i < Count; ++i) {
+        ASSERT_TRUE(std::getline(out, line));
+        ASSERT_EQ(line, "         1  d/f" + std::to_string(i));
+    }
+    ASSERT_TRUE(std::getline(out, line));
+    EXPECT_EQ(line, "20000 Dateien");
+}
+
+// On a terminal, where lines and messages share the screen, an entry's
+// warning stands right before its line, as the entries come.
+TEST(ManyWarnings, OnATerminalEachStandsBeforeItsEntrysLine) {
+    TCli cli;
+    const std::string archive = (cli.Folder() / "a.spr").string();
+    TSprBuilder builder;
+    const std::uint32_t dir = builder.AddDir("d");
+    builder.AddFile(dir, "a", "", "x");
+    builder.File(builder.AddFile(dir, "b", "", "x")).Method = "QQQQ";
+    builder.AddFile(dir, "c", "", "x");
+    builder.Write(archive);
+    // script(1) gives the program a terminal for both streams.
+    const std::string command =
+        "script -qec " + Quote(Quote(KELVATAR_CLI) + " list " + Quote(archive)) + " /dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string shown;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        shown.append(buffer, got);
+    if (pclose(pipe) != 0 && shown.empty())
+        GTEST_SKIP() << "script(1) gives no terminal here";
+    EXPECT_EQ(shown, "         1  d/a\r\n"
+                     "kelvatar-cli: Warnung: d/b: Kompressionsverfahren unbekannt: QQQQ\r\n"
+                     "         1  d/b\r\n"
+                     "         1  d/c\r\n"
+                     "3 Dateien\r\n");
 }
