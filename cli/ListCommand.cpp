@@ -273,7 +273,8 @@ TMade ForEachEntry(const TSprReader& Reader, const std::vector<int>& Entries, TP
         }
     };
     std::vector<std::jthread> threads;
-    // Before the threads end: a failing write leaves none waiting for room.
+    // Before the threads end, which it is declared after: a failing write,
+    // or a thread that cannot be started, leaves none waiting for room.
     struct TStop {
         std::mutex& Lock;
         std::condition_variable& Changed;
@@ -286,9 +287,9 @@ TMade ForEachEntry(const TSprReader& Reader, const std::vector<int>& Entries, TP
             Changed.notify_all();
         }
     };
+    const TStop stop{lock, changed, stopping};
     for (std::size_t first = 0; first < workers; ++first)
         threads.emplace_back(work, first);
-    const TStop stop{lock, changed, stopping};
     for (std::size_t slice = 0; slice < slices; ++slice) {
         TSlot& slot = slotOf(slice);
         {
